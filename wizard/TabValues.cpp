@@ -1,10 +1,15 @@
 // The INI values of a page group shown in its controls, with the wizard's own defaults and
 // ranges: a value that is missing, not a number or out of range shows as the default, so the
 // controls always show what they can hold.
+#include <algorithm>
+#include <cmath>
+
+#include "PreviewKeyins.h"
 #include "WizardForm.h"
 #include "common/FileOperationModule.h"
 #include "core/Error.h"
 #include "core/Numbers.h"
+#include "core/Text.h"
 
 namespace vtl::wizard {
 
@@ -57,13 +62,36 @@ void showLevel(ComboBox& combo, const std::string& value) {
     combo.setText(std::to_string(num::toLong(Val(value))));
 }
 
-// The key is a point "x,y" that both bars can show.
-bool fits(const std::string& s, const ScrollBar& h, const ScrollBar& v) {
-    const size_t comma = s.find(',');
-    if (comma == std::string::npos) return false;
-    const std::string x = s.substr(0, comma), y = s.substr(comma + 1);
-    return numeric(x) && h.holds(divide(Val(x), xstep)) && numeric(y) &&
-           v.holds(divide(Val(y), ystep));
+// The bar at the position nearest to the value.
+void nearest(ScrollBar& bar, double value) {
+    const double low = std::min(bar.Min(), bar.Max()), high = std::max(bar.Min(), bar.Max());
+    bar.setValue(num::toInteger(std::clamp(value, low, high)));
+}
+
+// The scale a scale-bar position stands for: 102 is 2:1, 93 is 1:7, 99 to 101 are 1:1.
+double ratioOf(int position) {
+    return position > 100 ? position - 100 : 1.0 / std::max(100 - position, 1);
+}
+
+// The bar's position for a scale "M:R": M:1 and 1:R exactly where the bar has them, any other
+// ratio at the position nearest to it (7:10 at 1:2).
+std::optional<int> scaleBarValue(const std::string& s, const ScrollBar& bar) {
+    const size_t colon = s.find(':');
+    if (colon == std::string::npos) return std::nullopt;
+    const std::string m = s.substr(0, colon), r = s.substr(colon + 1);
+    if (!numeric(m) || !numeric(r)) return std::nullopt;
+    const double ratio = Val(m) / Val(r);
+    if (!(ratio > 0) || !std::isfinite(ratio)) return std::nullopt;
+    std::optional<int> best;
+    double distance = 0;
+    for (int p = std::min(bar.Min(), bar.Max()); p <= std::max(bar.Min(), bar.Max()); ++p) {
+        const double d = std::abs(std::log(ratioOf(p) / ratio));
+        if (!best || d < distance - 1e-12) {
+            best = p;
+            distance = d;
+        }
+    }
+    return best;
 }
 
 }  // namespace
@@ -79,13 +107,66 @@ bool IsNumeric(const std::string& text) {
 void WizardForm::loadTabValues(int tab) {
     const size_t group = tab == kPageVistrel ? 0 : 1;
     loaded_[group] = false;
-    modified_[group] = false;
+    stored_[group].clear();
+    kept_[group].clear();
+    touched_[group].clear();
     if (tab == kPageVistrel) {
         loadVistrelValues();
     } else {
         loadCoverSheetValues();
     }
     loaded_[group] = true;
+}
+
+std::string gridPart(int column) {
+    return column < 0 ? "TDBGrid.RowHeight" : "TDBGrid.Columns(" + std::to_string(column) + ")";
+}
+
+void WizardForm::keep(int group, const std::string& source, const std::string& text) {
+    kept_[static_cast<size_t>(group)][source] = text;
+}
+
+bool WizardForm::untouched(int group, const std::vector<std::string>& sources) const {
+    const std::set<std::string>& touched = touched_[static_cast<size_t>(group)];
+    return std::none_of(sources.begin(), sources.end(),
+                        [&touched](const std::string& s) { return touched.count(s) > 0; });
+}
+
+std::optional<std::string> WizardForm::kept(int group, const std::string& source,
+                                            const std::vector<std::string>& sources) const {
+    const std::map<std::string, std::string>& texts = kept_[static_cast<size_t>(group)];
+    const auto text = texts.find(source);
+    if (text == texts.end() || !untouched(group, sources)) return std::nullopt;
+    return text->second;
+}
+
+std::string WizardForm::scaleOf(const ScrollBar& bar) const {
+    return kept(bar.group(), bar.name(), {bar.name()}).value_or(preview::scaleText(bar.Value()));
+}
+
+std::string WizardForm::coordinateOf(const ScrollBar& bar, double step) const {
+    return kept(bar.group(), bar.name(), {bar.name()})
+        .value_or(num::text(num::RoundValue(bar.Value() * step, 5)));
+}
+
+// Each column's x follows from the one before it and its width while it is not the stored one.
+WizardForm::TableLayout WizardForm::tableLayout() const {
+    TableLayout t;
+    std::vector<std::string> sources = {HScrollTab.name()};
+    t.columns[0] = kept(kPageIsoCoverSheet, HScrollTab.name(), sources)
+                       .value_or(num::text(HScrollTab.Value() * xstep));
+    for (int column = 0; column < 4; ++column) {
+        sources.push_back(gridPart(column));
+        const double x =
+            Val(t.columns[static_cast<size_t>(column)]) + TDBGrid.columnWidth(column) * gridstep;
+        t.columns[static_cast<size_t>(column) + 1] =
+            kept(kPageIsoCoverSheet, gridPart(column), sources).value_or(num::text(x));
+    }
+    t.top = kept(kPageIsoCoverSheet, VScrollTab.name(), {VScrollTab.name()})
+                .value_or(num::text(VScrollTab.Value() * ystep));
+    t.spacing = kept(kPageIsoCoverSheet, gridPart(-1), {gridPart(-1)})
+                    .value_or(num::text(tableDirection_ * 2 * TDBGrid.RowHeight() * ystep));
+    return t;
 }
 
 SymbologyControls WizardForm::pipeSymbology() {
@@ -123,10 +204,11 @@ WizardForm::SymbologyKeys WizardForm::iso3DKeys() {
     return {"I3D", "I3DLENtext", iso3DSymbology(), {"3", "40", "0", "0", "2", "2"}};
 }
 
-// Colours 0 to 255, levels 1 to 63, styles 0 to 7 and weights 0 to 15, as the lists hold them.
+// Colours 0 to 255, levels 1 to 63, styles 0 to 7 and weights 0 to 15, as the lists hold them
+// and the run draws them.
 void WizardForm::loadSymbology(const SymbologyKeys& keys) {
     const SymbologyControls& k = keys.controls;
-    auto read = [&](const char* key) { return readKey(keys.section, keys.prefix + key); };
+    auto read = [&](const char* key) { return loadKey(keys.section, keys.prefix + key); };
     showColour(k.colour, ranged(read("co"), keys.defaults[0], 0, 255));
     showLevel(k.level, ranged(read("lv"), keys.defaults[1], 1, 63));
     k.style.select(itemOf(ranged(read("lc"), keys.defaults[2], 0, 7)));
@@ -139,13 +221,11 @@ void WizardForm::loadVistrelValues() {
     loadSymbology(pipeKeys());
     loadPoint("Vistrel", "refpoint", HScrollVistrel, VScrollVistrel);
     loadScale("Vistrel", "refscale", "2:1", HScrollScaleVistrel);
-    const std::string library = readKey("Cell", "CelFile");
-    const bool found = FileOperationModule::IsFileExists(library, 0);
-    txtCelFile.setText(found ? library : "");
-    celFileMissing_ = !found && !library.empty();
-    txtCellName.setText(readKey("Cell", "CellName"));
-    txtCellScaleFactor.setText(numericOr(readKey("Cell", "ScaleFactor"), "0.01"));
-    txtMinLineLength.setText(numericOr(readKey("Cell", "MinLineLength"), "9999"));
+    const std::string library = loadKey("Cell", "CelFile");
+    txtCelFile.setText(FileOperationModule::IsFileExists(library, 0) ? library : "");
+    txtCellName.setText(loadKey("Cell", "CellName"));
+    txtCellScaleFactor.setText(numericOr(loadKey("Cell", "ScaleFactor"), "0.01"));
+    txtMinLineLength.setText(numericOr(loadKey("Cell", "MinLineLength"), "9999"));
 }
 
 void WizardForm::loadCoverSheetValues() {
@@ -159,64 +239,82 @@ void WizardForm::loadCoverSheetValues() {
     loadScale("I3D", "I3Drefscale", "1:7", HScrollScaleIso3D);
 }
 
-// The table's position and its column edges, each the x of a column's right edge. A position
-// the bars cannot show, or an edge left of the one before it, keeps what the page showed.
 void WizardForm::loadTableValues() {
+    tableDirection_ = 1;
+    loadTablePosition();
+    loadTableGrid(Val(tableLayout().columns[0]));
+    // The grid shows the rows' distance; which way they run is kept apart.
+    const std::string spacing = loadKey("IsoCoverSheet", "TABlinespacing");
+    if (!numeric(spacing)) return;
+    keep(kPageIsoCoverSheet, gridPart(-1), text::trim(spacing));
+    const double height = divide(Val(spacing), ystep) / 2;
+    if (height < 0) tableDirection_ = -1;
+    if (height != 0) TDBGrid.setRowHeight(std::abs(height));
+}
+
+// The table's first column and first row on the position bars.
+void WizardForm::loadTablePosition() {
+    const std::string number = loadKey("IsoCoverSheet", "TABnumberpoint");
+    if (numeric(number)) {
+        nearest(HScrollTab, divide(Val(number), xstep));
+        keep(kPageIsoCoverSheet, HScrollTab.name(), text::trim(number));
+    }
+    const std::string height = loadKey("IsoCoverSheet", "TABlineheight");
+    if (numeric(height)) {
+        nearest(VScrollTab, divide(Val(height), ystep));
+        keep(kPageIsoCoverSheet, VScrollTab.name(), text::trim(height));
+    }
+}
+
+// The columns' widths from their right edges, measured from the table's left edge. An edge
+// left of the one before it keeps the width the grid shows.
+void WizardForm::loadTableGrid(double left) {
     const char* ics = "IsoCoverSheet";
-    const std::string number = readKey(ics, "TABnumberpoint");
-    if (numeric(number) && HScrollTab.holds(divide(Val(number), xstep))) {
-        HScrollTab.setValue(num::toInteger(Val(number) / xstep));
-    }
-    const std::string height = readKey(ics, "TABlineheight");
-    if (numeric(height) && VScrollTab.holds(divide(Val(height), ystep))) {
-        VScrollTab.setValue(num::toInteger(Val(height) / ystep));
-    }
-    std::string last = readKey(ics, "TABZpoint");
+    std::string last = loadKey(ics, "TABZpoint");
     if (!numeric(last) || last == "0" || !(Val(last) > 0)) last = "300";
     gridstep = Val(last) / TDBGrid.Width();
     const char* edges[] = {"TABlabelpoint", "TABXpoint", "TABYpoint", "TABZpoint"};
     double before = 0;
     for (int column = 0; column < 4; ++column) {
-        const std::string edge = readKey(ics, edges[column]);
+        const std::string edge = loadKey(ics, edges[column]);
+        if (numeric(edge)) keep(kPageIsoCoverSheet, gridPart(column), text::trim(edge));
         if (numeric(edge) && edge != "0") {
-            const double width = (Val(edge) - HScrollTab.Value() * xstep) / gridstep - before;
+            const double width = (Val(edge) - left) / gridstep - before;
             if (width > 0) TDBGrid.setColumnWidth(column, width);
         }
         before += TDBGrid.columnWidth(column);
     }
-    const std::string spacing = readKey(ics, "TABlinespacing");
-    if (numeric(spacing) && divide(Val(spacing), ystep) > 0) {
-        TDBGrid.setRowHeight(Val(spacing) / ystep / 2);
-    }
 }
 
-// A point "x,y" into a pair of position bars; what the bars cannot show leaves them at their
+// A point "x,y" on a pair of position bars, each at its nearest position to the coordinate,
+// which the page shows as it stands. A point that is no pair of numbers leaves the bars at their
 // starting values.
 void WizardForm::loadPoint(const std::string& section, const std::string& key, ScrollBar& h,
                            ScrollBar& v) {
-    std::string s = readKey(section, key);
-    if (!fits(s, h, v)) s = num::text(h.Value() * xstep) + "," + num::text(v.Value() * ystep);
+    const std::string s = loadKey(section, key);
     const size_t comma = s.find(',');
-    h.setValue(num::toInteger(Val(s.substr(0, comma)) / xstep));
-    v.setValue(num::toInteger(Val(s.substr(comma + 1)) / ystep));
+    if (comma == std::string::npos) return;
+    const std::string x = text::trim(s.substr(0, comma)), y = text::trim(s.substr(comma + 1));
+    if (!numeric(x) || !numeric(y)) return;
+    nearest(h, divide(Val(x), xstep));
+    nearest(v, divide(Val(y), ystep));
+    keep(h.group(), h.name(), x);
+    keep(v.group(), v.name(), y);
 }
 
-// A scale "M:R" into a scale bar: 100 + M when M is not "1", else 100 - R. A scale the bar
-// cannot show is taken as the default.
+// A scale "M:R" on a scale bar, at the bar's position nearest to it, shown as it stands; one
+// that is no pair of numbers or no positive ratio shows as the default.
 void WizardForm::loadScale(const std::string& section, const std::string& key,
                            const std::string& fallback, ScrollBar& bar) {
-    auto valueOf = [](const std::string& s) -> std::optional<int> {
+    const std::string s = loadKey(section, key);
+    if (const std::optional<int> value = scaleBarValue(s, bar)) {
+        bar.setValue(*value);
         const size_t colon = s.find(':');
-        if (colon == std::string::npos) return std::nullopt;
-        const std::string m = s.substr(0, colon), r = s.substr(colon + 1);
-        if (!numeric(m) || !numeric(r)) return std::nullopt;
-        const double value = m != "1" ? 100 + Val(m) : 100 - Val(r);
-        if (!(value > 0.5 && value < 199.5)) return std::nullopt;
-        return num::toInteger(value);
-    };
-    std::optional<int> value = valueOf(readKey(section, key));
-    if (!value || !bar.holds(*value)) value = valueOf(fallback);
-    bar.setValue(*value);
+        keep(bar.group(), bar.name(),
+             text::trim(s.substr(0, colon)) + ":" + text::trim(s.substr(colon + 1)));
+        return;
+    }
+    bar.setValue(scaleBarValue(fallback, bar).value_or(bar.Value()));
 }
 
 }  // namespace vtl::wizard

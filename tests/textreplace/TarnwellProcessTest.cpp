@@ -14,7 +14,9 @@
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <map>
+#include <set>
 #include <thread>
 #include <tuple>
 
@@ -265,6 +267,73 @@ TEST_F(TarnwellProcessTest, AMicroStationKilledDuringAFileLeavesADrawingGdalRead
     EXPECT_GT(now, 0);
     EXPECT_GT(old, 0);
     EXPECT_EQ(test::textsOf(folder / "later.dgn"), Texts(3000, "A-100 5 3 0"));
+}
+
+// Killed while rewrites are on their way, MicroStation may have written some that it never
+// confirmed: each of those is logged after the confirmed ones, marked, before the error.
+TEST_F(TarnwellProcessTest, EveryTextAKilledMicroStationChangedHasItsReplacingLine) {
+    std::vector<std::string> texts, rows;
+    for (int i = 0; i < 3000; ++i) {
+        char number[8];
+        std::snprintf(number, sizeof number, "%04d", i);
+        texts.push_back(std::string("A-") + number + "|5|3|0");
+        rows.push_back(std::string("'A-") + number + "', 'B-" + number + "', 5, 3, 0");
+    }
+    const fs::path design = test::writeDrawing(folder / "big.dgn", {texts});
+    const fs::path workbook = test::writeConfigWorkbook(tool.dir / "cfg.xlsx", rows);
+    start(workbook);
+    // A replacement is logged once MicroStation confirmed it; a moment after the 1000th, while
+    // the walk sends on, MicroStation is killed.
+    int events = 0;
+    std::thread killer;
+    setEventSink([&](const std::string&) {
+        if (++events != 1000) return;
+        killer = std::thread([] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            modProcess::KillApp("ustation.exe", false);
+        });
+    });
+    click("cmdReplace");
+    ASSERT_TRUE(killer.joinable());
+    killer.join();
+    ASSERT_EQ(messages.texts(),
+              Texts{"MicroStation ended while processing DGN file: '" + design.string() + "'"});
+
+    // The log's lines from the first replacement on, without their time.
+    Texts lines;
+    for (const std::string& line :
+         text::split(vtl::test::readFile(LOGModule::GetLogFileName()), '\n')) {
+        const std::string entry = line.size() > 24 ? text::trimSpace(line.substr(24)) : "";
+        if (entry.starts_with("Replacing:") || !lines.empty()) lines.push_back(entry);
+    }
+    std::set<std::string> confirmed, marked;
+    size_t at = 0;
+    for (; at < lines.size() && lines[at].starts_with("Replacing:"); ++at) {
+        const std::string number = lines[at].substr(15, 4);
+        ASSERT_EQ(lines[at].substr(0, 37),
+                  "Replacing:  'A-" + number + "'  with:  'B-" + number + "'")
+            << lines[at];
+        const std::string mark = lines[at].substr(37);
+        if (mark.empty()) {
+            EXPECT_TRUE(marked.empty()) << "a confirmed line after a marked one: " << lines[at];
+            confirmed.insert(number);
+        } else {
+            EXPECT_EQ(mark, " (not confirmed by MicroStation)");
+            marked.insert(number);
+        }
+    }
+    ASSERT_LT(at, lines.size());
+    EXPECT_TRUE(lines[at].starts_with("XLS2DGN: MicroStation ended")) << lines[at];
+
+    std::set<std::string> changed;
+    for (const std::string& t : test::textsOf(design)) {
+        if (t.starts_with("B-")) changed.insert(t.substr(2, 4));
+    }
+    EXPECT_GT(changed.size(), 0u);
+    for (const std::string& number : changed) {
+        EXPECT_TRUE(confirmed.count(number) || marked.count(number)) << "B-" << number;
+    }
+    for (const std::string& number : confirmed) EXPECT_TRUE(changed.count(number)) << number;
 }
 
 // The MicroStation the run starts is killed before it could answer.

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <map>
 #include <set>
 #include <thread>
@@ -237,6 +238,53 @@ TEST_F(TarnwellProcessTest, ExtractEditOneCellReplaceAndOnlyThoseTextsChange) {
             sequence.push_back(line);
     }
     EXPECT_EQ(sequence, expected);
+}
+
+// Replaces the only occurrence of a text's bytes in a file by as many others.
+void patch(const fs::path& file, const std::string& from, const std::string& to) {
+    ASSERT_EQ(from.size(), to.size());
+    std::string bytes = vtl::test::readFile(file);
+    const size_t at = bytes.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    ASSERT_EQ(bytes.find(from, at + 1), std::string::npos) << from;
+    bytes.replace(at, from.size(), to);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// A foreign drawing as MicroStation V7 on a Western European Windows writes it: its texts hold
+// bytes of code page 1252, which GDAL's ogrinfo passes through as they stand.
+TEST_F(TarnwellProcessTest, TextsOfAForeignFileAreExtractedAndReplacedAsCodePage1252Keeps) {
+    const fs::path csv = tool.dir.write("in.csv",
+                                        "WKT,Text,Level,ColorIndex,Weight\n"
+                                        "\"LINESTRING (0 0,10 0)\",,5,3,2\n"
+                                        "\"POINT (5 5)\",GRXXE,3,2,0\n"
+                                        "\"POINT (6 6)\",Q 50,3,2,0\n"
+                                        "\"POINT (7 7)\",90Q,3,2,0\n");
+    const fs::path foreign = folder / "gdal.dgn";
+    vtl::test::ogr2ogrDgn(csv, foreign);
+    patch(foreign, "GRXXE", "Gr\xF6\xDF\x65");  // "Größe"
+    patch(foreign, "Q 50", "\xD8 50");          // "Ø 50"
+    patch(foreign, "90Q", "90\xB0");            // "90°"
+    const Counts images = elementImages(foreign);
+
+    const fs::path workbook = tool.dir / "texts.xlsx";
+    start(workbook);
+    click("cmdExtract");
+    EXPECT_TRUE(messages.messages().empty()) << messages.texts().front();
+    EXPECT_EQ(
+        test::readWorkbookRows(workbook),
+        (Texts{"('Find', 'Replace', 'Level', 'Color', 'Weight')", "('Größe', 'Größe', 3, 2, 0)",
+               "('Ø 50', 'Ø 50', 3, 2, 0)", "('90°', '90°', 3, 2, 0)", "@ @ n True"}));
+    EXPECT_EQ(elementImages(foreign), images);
+
+    test::setReplaceCell(workbook, 2, "Maß Ø50°");
+    click("cmdReplace");
+    EXPECT_TRUE(messages.messages().empty()) << messages.texts().front();
+    EXPECT_EQ(test::textsOf(foreign),
+              (Texts{"\xD8 50 3 2 0", "90\xB0 3 2 0", "Ma\xDF \xD8\x35\x30\xB0 3 2 0"}));
+    // The text grew and moved to the end; every other element kept its bytes.
+    EXPECT_EQ(beyond(images, elementImages(foreign)).size(), 1u);
+    EXPECT_EQ(beyond(elementImages(foreign), images).size(), 1u);
 }
 
 TEST_F(TarnwellProcessTest, AMicroStationKilledDuringAFileLeavesADrawingGdalReads) {

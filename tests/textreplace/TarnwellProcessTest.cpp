@@ -321,7 +321,7 @@ TEST_F(TarnwellProcessTest, AMicroStationKilledDuringAFileLeavesADrawingGdalRead
 // confirmed: each of those is logged after the confirmed ones, marked, before the error.
 TEST_F(TarnwellProcessTest, EveryTextAKilledMicroStationChangedHasItsReplacingLine) {
     std::vector<std::string> texts, rows;
-    for (int i = 0; i < 3000; ++i) {
+    for (int i = 0; i < 6000; ++i) {
         char number[8];
         std::snprintf(number, sizeof number, "%04d", i);
         texts.push_back(std::string("A-") + number + "|5|3|0");
@@ -331,13 +331,13 @@ TEST_F(TarnwellProcessTest, EveryTextAKilledMicroStationChangedHasItsReplacingLi
     const fs::path workbook = test::writeConfigWorkbook(tool.dir / "cfg.xlsx", rows);
     start(workbook);
     // A replacement is logged once MicroStation confirmed it; a moment after the 1000th, while
-    // the walk sends on, MicroStation is killed.
+    // the walk sends on (it has thousands of texts to go), MicroStation is killed.
     int events = 0;
     std::thread killer;
     setEventSink([&](const std::string&) {
         if (++events != 1000) return;
         killer = std::thread([] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
             modProcess::KillApp("ustation.exe", false);
         });
     });

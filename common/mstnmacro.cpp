@@ -3,10 +3,12 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "core/Environment.h"
 #include "core/Error.h"
 #include "core/Files.h"
+#include "core/Text.h"
 
 namespace vtl {
 
@@ -44,9 +46,16 @@ void removeWithTwin(const fs::path& file) {
 
 void RunMSTNMacro(const std::string& code) {
     if (!MSTNApp) throw objectNotSet();
+    // MicroStation reads a macro as Windows text, code page 1252.
+    std::string unmapped;
+    const std::optional<std::string> ansi = text::utf8ToAnsi(code, &unmapped);
+    if (!ansi) {
+        raise(err::InvalidCall, "The macro text '" + code + "' holds the character '" + unmapped +
+                                    "', which code page 1252 does not have");
+    }
     const fs::path file = fs::path(env::tmpFolder()) / "macro.bas";
     removeWithTwin(file);
-    files::writeFile(file, "Sub main\r\n" + code + "\r\nEnd Sub\r\n");
+    files::writeFile(file, "Sub main\r\n" + *ansi + "\r\nEnd Sub\r\n");
     try {
         sendKeyin("macro " + file.string());
     } catch (...) {

@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 
 #include "core/Environment.h"
 #include "core/Error.h"
@@ -47,15 +46,10 @@ void removeWithTwin(const fs::path& file) {
 void RunMSTNMacro(const std::string& code) {
     if (!MSTNApp) throw objectNotSet();
     // MicroStation reads a macro as Windows text, code page 1252.
-    std::string unmapped;
-    const std::optional<std::string> ansi = text::utf8ToAnsi(code, &unmapped);
-    if (!ansi) {
-        raise(err::InvalidCall, "The macro text '" + code + "' holds the character '" + unmapped +
-                                    "', which code page 1252 does not have");
-    }
+    const std::string ansi = text::ansiOf(code, "macro text");
     const fs::path file = fs::path(env::tmpFolder()) / "macro.bas";
     removeWithTwin(file);
-    files::writeFile(file, "Sub main\r\n" + *ansi + "\r\nEnd Sub\r\n");
+    files::writeFile(file, "Sub main\r\n" + ansi + "\r\nEnd Sub\r\n");
     try {
         sendKeyin("macro " + file.string());
     } catch (...) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/Error.h"
+
 namespace vtl::text {
 
 namespace {
@@ -210,6 +212,17 @@ std::optional<std::string> utf8ToAnsi(std::string_view utf8, std::string* unmapp
         ansi += static_cast<char>(byte);
     }
     return ansi;
+}
+
+std::string ansiOf(std::string_view utf8, std::string_view what) {
+    std::string unmapped;
+    std::optional<std::string> ansi = utf8ToAnsi(utf8, &unmapped);
+    if (!ansi) {
+        raise(err::InvalidCall, "The " + std::string(what) + " '" + std::string(utf8) +
+                                    "' holds the character '" + unmapped +
+                                    "', which code page 1252 does not have");
+    }
+    return std::move(*ansi);
 }
 
 }  // namespace vtl::text

@@ -48,6 +48,9 @@ std::string ansiToUtf8(std::string_view ansi);
 // character has no byte there (a Greek letter, a Chinese character) or the text is no UTF-8;
 // unmapped, when given, then gets the first such character (or the stray bytes).
 std::optional<std::string> utf8ToAnsi(std::string_view utf8, std::string* unmapped = nullptr);
+// The same for a text that has to be written so: raises error 5 "The <what> '<text>' holds the
+// character '<c>', which code page 1252 does not have" where utf8ToAnsi gives nothing.
+std::string ansiOf(std::string_view utf8, std::string_view what);
 std::string join(const std::vector<std::string>& parts, std::string_view separator);
 
 }  // namespace vtl::text

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
-#include <optional>
 #include <string>
 
 #include "core/Error.h"
@@ -384,13 +383,7 @@ bool decodesTo(const Bytes& stored, const Element& element, Dimension d) {
 }  // namespace
 
 std::string storedText(const std::string& text) {
-    std::string unmapped;
-    std::optional<std::string> stored = text::utf8ToAnsi(text, &unmapped);
-    if (!stored) {
-        invalid("The text '" + text + "' holds the character '" + unmapped +
-                "', which code page 1252 does not have");
-    }
-    return std::move(*stored);
+    return text::ansiOf(text, "text");
 }
 
 Bytes encode(const Element& element, const EncodeOptions& options) {

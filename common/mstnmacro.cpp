@@ -7,6 +7,7 @@
 #include "core/Environment.h"
 #include "core/Error.h"
 #include "core/Files.h"
+#include "core/Text.h"
 
 namespace vtl {
 
@@ -44,9 +45,11 @@ void removeWithTwin(const fs::path& file) {
 
 void RunMSTNMacro(const std::string& code) {
     if (!MSTNApp) throw objectNotSet();
+    // MicroStation reads a macro as Windows text, code page 1252.
+    const std::string ansi = text::ansiOf(code, "macro text");
     const fs::path file = fs::path(env::tmpFolder()) / "macro.bas";
     removeWithTwin(file);
-    files::writeFile(file, "Sub main\r\n" + code + "\r\nEnd Sub\r\n");
+    files::writeFile(file, "Sub main\r\n" + ansi + "\r\nEnd Sub\r\n");
     try {
         sendKeyin("macro " + file.string());
     } catch (...) {

@@ -80,8 +80,13 @@ void requireTable() {
     }
 }
 
+// Marks a replacement that was sent to a MicroStation that ended before it confirmed it.
+constexpr char kNotConfirmed[] = "\r\n(not confirmed by MicroStation)";
+
 // The line is logged once MicroStation has run the rewrites before it, so a rewrite that failed
-// is still followed by its error alone, as when each rewrite was waited for.
+// is still followed by its error alone, as when each rewrite was waited for. When MicroStation
+// ends first, the line of every replacement it may have written is logged all the same, marked,
+// so the log names every text that may have changed.
 void replaceComponent(mstn::Application& microStation, mstn::Element& element) {
     std::string text;
     if (element.GetString(text) != mstn::Application::MBE_Success) return;
@@ -91,7 +96,7 @@ void replaceComponent(mstn::Application& microStation, mstn::Element& element) {
     if (text::trim(replacement).empty() || replacement == text) return;
     const std::string line =
         "Replacing: \r\n" + QuoteString(text) + "\r\n with: \r\n" + QuoteString(replacement);
-    microStation.whenRun([line] { LogEvent(line); });
+    microStation.whenRun([line] { LogEvent(line); }, [line] { LogEvent(line + kNotConfirmed); });
     element.setString(replacement);
 }
 

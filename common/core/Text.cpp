@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/Error.h"
+
 namespace vtl::text {
 
 namespace {
@@ -155,6 +157,72 @@ std::string ansiToUtf8(std::string_view ansi) {
         appendUtf8(utf8, mapped != 0 ? mapped : c);
     }
     return utf8;
+}
+
+namespace {
+
+constexpr char32_t kNoCharacter = 0xFFFFFFFF;
+
+// The bytes of a character that starts with the lead byte; 0 for a byte no character starts with.
+size_t utf8Length(unsigned char lead) {
+    if (lead < 0x80) return 1;
+    if (lead < 0xC2) return 0;
+    if (lead < 0xE0) return 2;
+    if (lead < 0xF0) return 3;
+    return lead < 0xF5 ? 4 : 0;
+}
+
+// The code point of one character as characters() cuts it; kNoCharacter for a malformed,
+// overlong or surrogate form.
+char32_t decodeUtf8(std::string_view c) {
+    const auto lead = static_cast<unsigned char>(c[0]);
+    const size_t length = utf8Length(lead);
+    if (length == 0 || c.size() != length) return kNoCharacter;
+    char32_t code = length == 1 ? lead : lead & (0x7F >> length);
+    for (size_t i = 1; i < length; ++i)
+        code = code << 6 | (static_cast<unsigned char>(c[i]) & 0x3F);
+    constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < kSmallest[length] || code > 0x10FFFF || (code >= 0xD800 && code < 0xE000)) {
+        return kNoCharacter;
+    }
+    return code;
+}
+
+// The byte of a code point in code page 1252, or -1.
+int ansiByte(char32_t code) {
+    if (code < 0x80 || (code >= 0xA0 && code <= 0xFF)) return static_cast<int>(code);
+    if (code < 0xA0) return kCp1252High[code - 0x80] == 0 ? static_cast<int>(code) : -1;
+    for (int i = 0; i < 32; ++i) {
+        if (kCp1252High[i] == code) return 0x80 + i;
+    }
+    return -1;
+}
+
+}  // namespace
+
+std::optional<std::string> utf8ToAnsi(std::string_view utf8, std::string* unmapped) {
+    std::string ansi;
+    ansi.reserve(utf8.size());
+    for (std::string_view c : characters(utf8)) {
+        const int byte = ansiByte(decodeUtf8(c));
+        if (byte < 0) {
+            if (unmapped) *unmapped = std::string(c);
+            return std::nullopt;
+        }
+        ansi += static_cast<char>(byte);
+    }
+    return ansi;
+}
+
+std::string ansiOf(std::string_view utf8, std::string_view what) {
+    std::string unmapped;
+    std::optional<std::string> ansi = utf8ToAnsi(utf8, &unmapped);
+    if (!ansi) {
+        raise(err::InvalidCall, "The " + std::string(what) + " '" + std::string(utf8) +
+                                    "' holds the character '" + unmapped +
+                                    "', which code page 1252 does not have");
+    }
+    return std::move(*ansi);
 }
 
 }  // namespace vtl::text

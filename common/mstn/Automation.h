@@ -87,8 +87,15 @@ public:
     virtual void withoutWaiting(const std::function<void()>& work) { work(); }
     // Runs done once MicroStation has run every call made before it: at once where each call is
     // waited for; within withoutWaiting when the next waited call returns. It is dropped when one
-    // of those calls failed, as a caller that waited would have stopped before reaching it.
-    virtual void whenRun(const std::function<void()>& done) { done(); }
+    // of those calls failed, as a caller that waited would have stopped before reaching it. When
+    // MicroStation ends before it confirmed the calls made before it, unconfirmed runs instead,
+    // after the done of every call it did confirm, as long as a call made after it went out:
+    // that call may have been run. (Nothing runs when nothing went out after it.)
+    virtual void whenRun(const std::function<void()>& done,
+                         const std::function<void()>& unconfirmed = {}) {
+        (void)unconfirmed;
+        done();
+    }
 
     static constexpr int32_t MBE_Success = 0;
     static constexpr int32_t MBE_TEXT = 17;

@@ -36,7 +36,14 @@ Channel::~Channel() {
     }
 }
 
+// What waited for calls the server did not confirm is told so when a call after them went out:
+// the server may have run them before it ended.
 void Channel::raiseGone() {
+    for (Awaiting& waiting : awaiting_) {
+        if (waiting.lastBefore < handedOut_ && waiting.unconfirmed) {
+            settled_.push_back(std::move(waiting.unconfirmed));
+        }
+    }
     awaiting_.clear();
     runSettled();
     throw Error(kServerUnavailable, "",
@@ -70,6 +77,7 @@ wire::Reply Channel::call(int64_t object, const std::string& member, QJsonArray 
     ++calls_;
     wire::send(socket_, wire::encode(wire::Request{id, object, member, std::move(args), true,
                                                    std::move(state)}));
+    handedOut_ = id;
     runSettled();
     while (true) {
         // The event processing below lets the socket read on its own: what it read is taken
@@ -104,6 +112,7 @@ void Channel::notify(int64_t object, const std::string& member) {
     } catch (const Error&) {
     }
     if (socket_.state() != QLocalSocket::ConnectedState) return;
+    handedOut_ = nextId_;
     wire::send(socket_, wire::encode(wire::Request{nextId_++, object, member, {}, false}));
 }
 
@@ -122,6 +131,7 @@ void Channel::sendPosts() {
     if (posts_.isEmpty()) return;
     if (socket_.state() != QLocalSocket::ConnectedState) raiseGone();
     wire::send(socket_, std::exchange(posts_, {}));
+    handedOut_ = nextId_ - 1;
     while (socket_.bytesToWrite() > kMaxQueuedBytes &&
            socket_.state() == QLocalSocket::ConnectedState) {
         socket_.waitForBytesWritten(kPollMs);
@@ -138,14 +148,14 @@ void Channel::sendHeldBack() {
     if (heldBack_) std::exchange(heldBack_, nullptr)();
 }
 
-void Channel::afterRun(std::function<void()> done) {
+void Channel::afterRun(std::function<void()> done, std::function<void()> unconfirmed) {
     sendHeldBack();
-    awaiting_.emplace_back(nextId_ - 1, std::move(done));
+    awaiting_.push_back({nextId_ - 1, std::move(done), std::move(unconfirmed)});
 }
 
 void Channel::settle(int64_t call) {
-    while (!awaiting_.empty() && awaiting_.front().first < call) {
-        settled_.push_back(std::move(awaiting_.front().second));
+    while (!awaiting_.empty() && awaiting_.front().lastBefore < call) {
+        settled_.push_back(std::move(awaiting_.front().done));
         awaiting_.pop_front();
     }
 }
@@ -233,9 +243,10 @@ public:
     void Quit() override { app("Quit"); }
 
     void withoutWaiting(const std::function<void()>& work) override;
-    void whenRun(const std::function<void()>& done) override {
+    void whenRun(const std::function<void()>& done,
+                 const std::function<void()>& unconfirmed = {}) override {
         if (channel_->posting()) {
-            channel_->afterRun(done);
+            channel_->afterRun(done, unconfirmed);
         } else {
             done();
         }

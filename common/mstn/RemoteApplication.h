@@ -55,9 +55,10 @@ public:
     void sendHeldBack();
     // Runs done once the server has run every call sent so far: after the next reply, while
     // the server works on what followed, and at the latest when sync returns. It is dropped when
-    // one of those calls failed or the server is gone, as a caller that waited would have
-    // stopped before it.
-    void afterRun(std::function<void()> done);
+    // one of those calls failed, as a caller that waited would have stopped before it. When the
+    // server is gone before it confirmed them, unconfirmed (when given) runs instead, provided a
+    // call made after this one went out to the server, which may have run it.
+    void afterRun(std::function<void()> done, std::function<void()> unconfirmed = {});
     // While set, the application's calls whose outcome nobody reads are posted.
     bool posting() const { return posting_; }
     void setPosting(bool posting) { posting_ = posting; }
@@ -74,6 +75,7 @@ private:
     QLocalSocket socket_;
     QByteArray buffer_;
     int64_t nextId_ = 1;
+    int64_t handedOut_ = 0;  // the last call handed to the socket
     uint64_t calls_ = 0;
     std::map<int64_t, wire::Reply> early_;  // replies that arrived for an outer, nested call
     bool posting_ = false;
@@ -81,7 +83,12 @@ private:
     std::function<void()> heldBack_;
     QByteArray posts_;  // posted calls not handed to the socket yet
     // What afterRun was given, with the last call sent before it.
-    std::deque<std::pair<int64_t, std::function<void()>>> awaiting_;
+    struct Awaiting {
+        int64_t lastBefore;
+        std::function<void()> done;
+        std::function<void()> unconfirmed;
+    };
+    std::deque<Awaiting> awaiting_;
     std::deque<std::function<void()>> settled_;
 };
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/Text.h"
+
 namespace vtl::mstn {
 
 namespace {
@@ -199,18 +201,16 @@ int32_t RemoteElement::Rewrite() {
     return rewriteWaiting();
 }
 
-// Texts of the same length in 7-bit characters take as many bytes: the element keeps its size
-// and stays where it is, as the elements sent after it do.
+// A design file keeps a text one byte a character (code page 1252): texts of as many
+// characters take as many bytes, the element keeps its size and stays where it is, as the
+// elements sent after it do. A text the file cannot hold is refused and changes nothing.
 bool RemoteElement::keepsItsSize() const {
     const auto sent = firstFrom(sent_, held_->position);
     if (sent == sent_.end() || sent->position != held_->position) return false;
-    const auto ascii = [](const std::string& text) {
-        return std::all_of(text.begin(), text.end(),
-                           [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    };
     for (const auto& [component, text] : strings_) {
         const std::optional<std::string>& was = sent->parts[static_cast<size_t>(component)].text;
-        if (!was || was->size() != text.size() || !ascii(*was) || !ascii(text)) return false;
+        const std::optional<std::string> stored = text::utf8ToAnsi(text);
+        if (!was || !stored || stored->size() != text::characters(*was).size()) return false;
     }
     return true;
 }

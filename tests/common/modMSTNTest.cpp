@@ -154,6 +154,29 @@ TEST(RunMSTNMacroTest, WritesRunsAndRemovesTheMacroFile) {
     EXPECT_FALSE(std::filesystem::exists(tmp / "macro.ba"));
 }
 
+// MicroStation reads a macro as Windows text, code page 1252; a character it lacks is refused
+// before anything is written or run.
+TEST(RunMSTNMacroTest, TheMacroIsWrittenInCodePage1252) {
+    test::TempDir tmp;
+    test::ScopedEnv env("TMP", tmp.str());
+    auto reader = std::make_shared<MacroReader>();
+    MSTNApp = reader;
+    mstnmacro::RunMSTNMacro("MbeSendCommand \"place text;Höhe\"");
+    EXPECT_EQ(reader->content, "Sub main\r\nMbeSendCommand \"place text;H\xF6he\"\r\nEnd Sub\r\n");
+    try {
+        mstnmacro::RunMSTNMacro("MbeSendCommand \"place text;Ω\"");
+        ADD_FAILURE() << "a macro with a character code page 1252 lacks was written";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.number(), 5);
+        EXPECT_EQ(e.description(),
+                  "The macro text 'MbeSendCommand \"place text;Ω\"' holds the "
+                  "character 'Ω', which code page 1252 does not have");
+    }
+    MSTNApp.reset();
+    EXPECT_EQ(reader->keyins.size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(tmp / "macro.bas"));
+}
+
 TEST(RunMSTNMacroTest, WithoutAnAttachedMicroStationRaisesError91) {
     MSTNApp.reset();
     try {

@@ -48,11 +48,12 @@ TEST(CoverSheetSamplesTest, PipelineP1001) {
         }));
 }
 
+// The tables hold the IDF file's texts as it holds them, code page 1252 ("SÜD").
 TEST(CoverSheetSamplesTest, PipelineP2002) {
     EXPECT_EQ(sampleTable("P2002.h1", "P2002"),
               (std::vector<Lines>{
                   {"R0101", "A", "1.24", "1", "2.61", "1.3", "FLANGE SO 150 B2C  FROM HEADER H-01"},
-                  {"R0112", "E", "-2.26", "2", "0.61", "6.6", "DRAIN TO TRAP  ST-2002"},
+                  {"R0112", "E", "-2.26", "2", "0.61", "6.6", "DRAIN TO TRAP  ST-2002 S\xDC\x44"},
               }));
 }
 

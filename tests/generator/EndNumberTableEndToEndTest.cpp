@@ -102,13 +102,14 @@ TEST_F(EndNumberTableEndToEnd, EachCoverSheetCarriesItsPipelinesTableAndTheMacro
     const std::string journal = test::readFile(home.path() / "ustation-journal.log");
     EXPECT_EQ(journal.find("UNKNOWN"), std::string::npos);
 
-    // Worked out by hand from the sample header, grid and IDF files (TABround 2, TABfactor 1).
+    // Worked out by hand from the sample header, grid and IDF files (TABround 2, TABfactor 1);
+    // the texts as the design file keeps them, "SÜD" in code page 1252.
     const std::vector<std::pair<std::string, std::vector<Cell>>> sheets = {
         {"P1001", rows({{"1", "FLANGE WN 150 A1B  FROM PUMP P-101", "A  1.24", "1  2.61", "3.1"},
                         {"2", "FLANGE WN 100 A1B  TO VESSEL V-201", "D  -2.26", "3  -0.89", "0.45"},
                         {"3", "CONTINUED ON  P1001 SHEET 2", "E  2.24", "4  -0.89", "3.1"}})},
         {"P2002", rows({{"1", "FLANGE SO 150 B2C  FROM HEADER H-01", "A  1.24", "1  2.61", "1.3"},
-                        {"2", "DRAIN TO TRAP  ST-2002", "E  -2.26", "2  0.61", "6.6"}})},
+                        {"2", "DRAIN TO TRAP  ST-2002 S\xDC\x44", "E  -2.26", "2  0.61", "6.6"}})},
     };
     const std::vector<Cell> headings =
         row(258, {"No", "Connect to", "Delta X", "Delta Y", "Elevation"});
@@ -127,6 +128,29 @@ TEST_F(EndNumberTableEndToEnd, EachCoverSheetCarriesItsPipelinesTableAndTheMacro
         EXPECT_EQ(count(log, std::string("======== End ") + block + " ============"), 2u) << block;
     }
     EXPECT_NE(log.find("\r\n  -31 CONTINUED ON$P1001 SHEET 2\r\n"), std::string::npos);
+}
+
+// The sample's umlauts, one in the IDF file (code page 1252, "ST-2002 SÜD") and one in a node
+// text of the workbook ("J. Müller"), reach the cover sheet and the iso drawings as V7 keeps
+// them: a byte of code page 1252 each (Ü DC, ü FC), as GDAL reads the bytes.
+TEST_F(EndNumberTableEndToEnd, TheSamplesUmlautsReachTheDrawingsAsCodePageBytes) {
+    options("0", "1", "0", "1");
+    runFromTheWindow(programSteps, {"P2002.h1"});
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{"Vistrel  completed successful"});
+    auto texts = [](const fs::path& file) {
+        std::vector<std::string> found;
+        for (const OgrFeature& t : test::ofType(test::ogrFeatures(file), 17))
+            found.push_back(t.field("Text"));
+        return found;
+    };
+    const std::vector<std::string> sheet = texts(project("P2002.ics"));
+    EXPECT_NE(std::find(sheet.begin(), sheet.end(), "DRAIN TO TRAP  ST-2002 S\xDC\x44"),
+              sheet.end());
+    for (const char* iso : {"P2002.i01", "P2002.i02"}) {
+        const std::vector<std::string> drawing = texts(project(iso));
+        EXPECT_NE(std::find(drawing.begin(), drawing.end(), "J. M\xFCller"), drawing.end()) << iso;
+    }
 }
 
 }  // namespace

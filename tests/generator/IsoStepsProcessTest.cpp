@@ -160,6 +160,28 @@ TEST_F(IsoStepsProcessTest, TheIsoDrawingsGetTheTextsOfTheirWorkbookRows) {
     EXPECT_EQ(readFile(host.excelfile), workbookBytes);
 }
 
+// A node text with a character V7's code page lacks is refused by MicroStation: the filling
+// fails, the conclusion names the drawing, and nothing of the text reaches it.
+TEST_F(IsoStepsProcessTest, ANodeTextTheDrawingCannotHoldFailsTheFillingWithTheDrawingNamed) {
+    host.excelfile = (dir / "nodes.xlsx").string();
+    test::writeTextWorkbook(host.excelfile,
+                            {{"filename", "nn=4", "nn=6"}, {"A.i01", "R1", "Σ. Brenner"}});
+    options(0, 1);
+    run();
+
+    const std::string a1 = path("A.i01");
+    EXPECT_EQ(host.messages.back(),
+              "Vistrel completed with errors - see logfile: " + Variablen().logfile);
+    EXPECT_EQ(conclusionEntries(readFile(Variablen().logfile)),
+              Lines{"#  " + a1 +
+                    "  - is current open file:, Error:The text 'Σ. Brenner' holds the character "
+                    "'Σ', which code page 1252 does not have"});
+    std::map<int, Lines> nodes = nodeLines(a1);
+    EXPECT_EQ(nodes[4], Lines{"R1"});
+    EXPECT_TRUE(nodes[6].empty());
+    EXPECT_EQ(test::ogrinfoListing(iso / "A.i01").find("Brenner"), std::string::npos);
+}
+
 TEST_F(IsoStepsProcessTest, StampedDrawingsArePlottedAndOneThatDoesNotOpenIsSkipped) {
     fs::copy_file(iso / "A.i02", iso / "A.i03");
     fs::remove(iso / "A.i02");

@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QThread>
 #include <QTimer>
 
@@ -174,6 +176,64 @@ TEST_F(AutomationWireTest, KeyinsPostedToAServerThatIsGoneFailWithItsError) {
     } catch (const Error& e) {
         EXPECT_EQ(e.number(), mstn::kServerUnavailable);
     }
+}
+
+// A server on this thread that answers each call waiting for a reply with an empty text, and
+// ends the connection at the call that asks for the variable "end".
+class EndingServer {
+public:
+    EndingServer() {
+        QLocalServer::removeServer(endpoint());
+        server_.listen(endpoint());
+        QObject::connect(&server_, &QLocalServer::newConnection, [this] {
+            QLocalSocket* socket = server_.nextPendingConnection();
+            QObject::connect(socket, &QLocalSocket::readyRead, [this, socket] { serve(*socket); });
+        });
+    }
+
+private:
+    static QString endpoint() { return QString::fromStdString(mstn::wire::endpoint()); }
+    void serve(QLocalSocket& socket) {
+        while (socket.canReadLine()) {
+            const std::optional<mstn::wire::Request> request =
+                mstn::wire::decodeRequest(socket.readLine().trimmed());
+            if (!request || !request->wantsReply) continue;
+            if (request->args.size() == 1 && request->args.at(0).toString() == "end") {
+                socket.abort();
+                return;
+            }
+            socket.write(mstn::wire::encode(mstn::wire::Reply{request->id, QString(), {}, {}, 0}));
+        }
+    }
+    QLocalServer server_;
+};
+
+// When the server ends, what waited for calls it confirmed runs, and what waited for calls sent
+// without a confirmation runs its unconfirmed part after them: either may have reached the file.
+TEST_F(AutomationWireTest, WhatWaitedForCallsSentToAServerThatEndedIsToldUnconfirmed) {
+    EndingServer server;
+    auto app = mstn::connectApplication();
+    std::vector<std::string> told;
+    auto wait = [&](const std::string& name) {
+        app->whenRun([&told, name] { told.push_back(name); },
+                     [&told, name] { told.push_back(name + " unconfirmed"); });
+    };
+    try {
+        app->withoutWaiting([&] {
+            wait("a");
+            app->MbeSendCommand("a");
+            app->MbeGetConfigVar("MS_DATA");
+            wait("b");
+            app->MbeSendCommand("b");
+            wait("c");
+            app->MbeSendCommand("c");
+            app->MbeGetConfigVar("end");
+        });
+        FAIL() << "the server's end was not raised";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.number(), mstn::kServerUnavailable);
+    }
+    EXPECT_EQ(told, (std::vector<std::string>{"a", "b unconfirmed", "c unconfirmed"}));
 }
 
 // A member that handles events itself (the stand-in brings a new title to the screen so) lets

@@ -225,6 +225,7 @@ TEST_F(ElementProxyTest, RewritesSentWithoutWaitingLeaveTheFileAsWaitedOnesDo) {
             if (value == "T10") e->setString("X10");
             if (value == "T20") e->setString("Twenty");
             if (value == "T30") e->setString("T3");  // as many words: stays
+            if (value == "T40") e->setString("Tö0");  // as many characters: stays
             e->Rewrite();
             if (value == "T10") {
                 EXPECT_EQ(e->filePos(), p);
@@ -233,13 +234,14 @@ TEST_F(ElementProxyTest, RewritesSentWithoutWaitingLeaveTheFileAsWaitedOnesDo) {
         }
     });
     EXPECT_GT(grownTo, last);
-    EXPECT_EQ(received("Rewrite"), 3);
-    EXPECT_EQ(received("setString"), 3);
+    EXPECT_EQ(received("Rewrite"), 4);
+    EXPECT_EQ(received("setString"), 4);
     const std::vector<std::string> texts = textsByGdal();
     ASSERT_EQ(texts.size(), static_cast<size_t>(kTexts + 3));
     EXPECT_EQ(texts[3 + 10], "X10");
     EXPECT_EQ(texts[3 + 11], "T11");
     EXPECT_EQ(texts[3 + 29], "T3");  // T20 left its place
+    EXPECT_EQ(texts[3 + 39], "T\xF6\x30");
     EXPECT_EQ(texts.back(), "Twenty");
 }
 

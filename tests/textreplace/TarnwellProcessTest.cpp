@@ -14,7 +14,10 @@
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <fstream>
 #include <map>
+#include <set>
 #include <thread>
 #include <tuple>
 
@@ -237,6 +240,53 @@ TEST_F(TarnwellProcessTest, ExtractEditOneCellReplaceAndOnlyThoseTextsChange) {
     EXPECT_EQ(sequence, expected);
 }
 
+// Replaces the only occurrence of a text's bytes in a file by as many others.
+void patch(const fs::path& file, const std::string& from, const std::string& to) {
+    ASSERT_EQ(from.size(), to.size());
+    std::string bytes = vtl::test::readFile(file);
+    const size_t at = bytes.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    ASSERT_EQ(bytes.find(from, at + 1), std::string::npos) << from;
+    bytes.replace(at, from.size(), to);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// A foreign drawing as MicroStation V7 on a Western European Windows writes it: its texts hold
+// bytes of code page 1252, which GDAL's ogrinfo passes through as they stand.
+TEST_F(TarnwellProcessTest, TextsOfAForeignFileAreExtractedAndReplacedAsCodePage1252Keeps) {
+    const fs::path csv = tool.dir.write("in.csv",
+                                        "WKT,Text,Level,ColorIndex,Weight\n"
+                                        "\"LINESTRING (0 0,10 0)\",,5,3,2\n"
+                                        "\"POINT (5 5)\",GRXXE,3,2,0\n"
+                                        "\"POINT (6 6)\",Q 50,3,2,0\n"
+                                        "\"POINT (7 7)\",90Q,3,2,0\n");
+    const fs::path foreign = folder / "gdal.dgn";
+    vtl::test::ogr2ogrDgn(csv, foreign);
+    patch(foreign, "GRXXE", "Gr\xF6\xDF\x65");  // "Größe"
+    patch(foreign, "Q 50", "\xD8 50");          // "Ø 50"
+    patch(foreign, "90Q", "90\xB0");            // "90°"
+    const Counts images = elementImages(foreign);
+
+    const fs::path workbook = tool.dir / "texts.xlsx";
+    start(workbook);
+    click("cmdExtract");
+    EXPECT_TRUE(messages.messages().empty()) << messages.texts().front();
+    EXPECT_EQ(
+        test::readWorkbookRows(workbook),
+        (Texts{"('Find', 'Replace', 'Level', 'Color', 'Weight')", "('Größe', 'Größe', 3, 2, 0)",
+               "('Ø 50', 'Ø 50', 3, 2, 0)", "('90°', '90°', 3, 2, 0)", "@ @ n True"}));
+    EXPECT_EQ(elementImages(foreign), images);
+
+    test::setReplaceCell(workbook, 2, "Maß Ø50°");
+    click("cmdReplace");
+    EXPECT_TRUE(messages.messages().empty()) << messages.texts().front();
+    EXPECT_EQ(test::textsOf(foreign),
+              (Texts{"\xD8 50 3 2 0", "90\xB0 3 2 0", "Ma\xDF \xD8\x35\x30\xB0 3 2 0"}));
+    // The text grew and moved to the end; every other element kept its bytes.
+    EXPECT_EQ(beyond(images, elementImages(foreign)).size(), 1u);
+    EXPECT_EQ(beyond(elementImages(foreign), images).size(), 1u);
+}
+
 TEST_F(TarnwellProcessTest, AMicroStationKilledDuringAFileLeavesADrawingGdalReads) {
     std::vector<std::string> texts(3000, "A-100|5|3|0");
     const fs::path design = test::writeDrawing(folder / "big.dgn", {texts});
@@ -265,6 +315,73 @@ TEST_F(TarnwellProcessTest, AMicroStationKilledDuringAFileLeavesADrawingGdalRead
     EXPECT_GT(now, 0);
     EXPECT_GT(old, 0);
     EXPECT_EQ(test::textsOf(folder / "later.dgn"), Texts(3000, "A-100 5 3 0"));
+}
+
+// Killed while rewrites are on their way, MicroStation may have written some that it never
+// confirmed: each of those is logged after the confirmed ones, marked, before the error.
+TEST_F(TarnwellProcessTest, EveryTextAKilledMicroStationChangedHasItsReplacingLine) {
+    std::vector<std::string> texts, rows;
+    for (int i = 0; i < 6000; ++i) {
+        char number[8];
+        std::snprintf(number, sizeof number, "%04d", i);
+        texts.push_back(std::string("A-") + number + "|5|3|0");
+        rows.push_back(std::string("'A-") + number + "', 'B-" + number + "', 5, 3, 0");
+    }
+    const fs::path design = test::writeDrawing(folder / "big.dgn", {texts});
+    const fs::path workbook = test::writeConfigWorkbook(tool.dir / "cfg.xlsx", rows);
+    start(workbook);
+    // A replacement is logged once MicroStation confirmed it; a moment after the 1000th, while
+    // the walk sends on (it has thousands of texts to go), MicroStation is killed.
+    int events = 0;
+    std::thread killer;
+    setEventSink([&](const std::string&) {
+        if (++events != 1000) return;
+        killer = std::thread([] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            modProcess::KillApp("ustation.exe", false);
+        });
+    });
+    click("cmdReplace");
+    ASSERT_TRUE(killer.joinable());
+    killer.join();
+    ASSERT_EQ(messages.texts(),
+              Texts{"MicroStation ended while processing DGN file: '" + design.string() + "'"});
+
+    // The log's lines from the first replacement on, without their time.
+    Texts lines;
+    for (const std::string& line :
+         text::split(vtl::test::readFile(LOGModule::GetLogFileName()), '\n')) {
+        const std::string entry = line.size() > 24 ? text::trimSpace(line.substr(24)) : "";
+        if (entry.starts_with("Replacing:") || !lines.empty()) lines.push_back(entry);
+    }
+    std::set<std::string> confirmed, marked;
+    size_t at = 0;
+    for (; at < lines.size() && lines[at].starts_with("Replacing:"); ++at) {
+        const std::string number = lines[at].substr(15, 4);
+        ASSERT_EQ(lines[at].substr(0, 37),
+                  "Replacing:  'A-" + number + "'  with:  'B-" + number + "'")
+            << lines[at];
+        const std::string mark = lines[at].substr(37);
+        if (mark.empty()) {
+            EXPECT_TRUE(marked.empty()) << "a confirmed line after a marked one: " << lines[at];
+            confirmed.insert(number);
+        } else {
+            EXPECT_EQ(mark, " (not confirmed by MicroStation)");
+            marked.insert(number);
+        }
+    }
+    ASSERT_LT(at, lines.size());
+    EXPECT_TRUE(lines[at].starts_with("XLS2DGN: MicroStation ended")) << lines[at];
+
+    std::set<std::string> changed;
+    for (const std::string& t : test::textsOf(design)) {
+        if (t.starts_with("B-")) changed.insert(t.substr(2, 4));
+    }
+    EXPECT_GT(changed.size(), 0u);
+    for (const std::string& number : changed) {
+        EXPECT_TRUE(confirmed.count(number) || marked.count(number)) << "B-" << number;
+    }
+    for (const std::string& number : confirmed) EXPECT_TRUE(changed.count(number)) << number;
 }
 
 // The MicroStation the run starts is killed before it could answer.

@@ -112,7 +112,7 @@ struct TextBody {
     int32_t rotation = 0;  // 2-D: 1/360000 degree counterclockwise
     std::array<int32_t, 4> quaternion = kIdentityQuaternion;  // 3-D
     Point origin;
-    std::string text;       // at most 255 bytes, stored as given
+    std::string text;       // UTF-8; at most 255 characters, stored as code page 1252
     Bytes enterDataFields;  // 3 bytes per field, kept as stored
     bool operator==(const TextBody&) const = default;
 };

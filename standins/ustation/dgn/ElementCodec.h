@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "dgn/Element.h"
 
@@ -27,7 +28,13 @@ inline Element decode(const Bytes& bytes, Dimension dimension) {
 
 // Encodes an element with its words to follow, attribute linkage index and, for the types the
 // model opens up, the range computed from its geometry. Raises error 5 for values V7 cannot
-// store (a level above 63, a text longer than 255 bytes, too many vertices, ...).
+// store (a level above 63, a text longer than 255 characters or with a character code page 1252
+// lacks, too many vertices, ...).
 Bytes encode(const Element& element, const EncodeOptions& options);
+
+// A text as V7 keeps it: one byte of Windows code page 1252 a character (the model holds the
+// characters, as UTF-8; decode reads the bytes back as their characters). Raises error 5 naming
+// the text and the character when a character has no byte there.
+std::string storedText(const std::string& text);
 
 }  // namespace vtl::dgn

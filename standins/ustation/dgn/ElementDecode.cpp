@@ -2,6 +2,7 @@
 #include <string>
 
 #include "core/Error.h"
+#include "core/Text.h"
 #include "dgn/ElementCodec.h"
 #include "dgn/GroupDataCodec.h"
 #include "dgn/Layout.h"
@@ -120,7 +121,7 @@ Body decodeText(const Input& in) {
     body.heightMult = in.longAt(L::kTextHeightMult);
     readOrientation(in, L::kTextRotation, body.rotation, body.quaternion);
     body.origin = in.point(L::textOrigin(in.dim));
-    body.text.assign(reinterpret_cast<const char*>(in.p + chars), count);
+    body.text = text::ansiToUtf8({reinterpret_cast<const char*>(in.p + chars), count});
     body.enterDataFields.assign(in.p + chars + count, in.p + chars + count + 3 * fields);
     return body;
 }

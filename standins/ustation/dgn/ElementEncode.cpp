@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/Error.h"
+#include "core/Text.h"
 #include "dgn/ElementCodec.h"
 #include "dgn/GroupDataCodec.h"
 #include "dgn/Layout.h"
@@ -72,8 +73,8 @@ int32_t clampToLong(double value) {
 
 // The box of the characters from the lower left origin, turned by the rotation in 2-D; in 3-D
 // a cube around the origin that holds the text whatever its orientation.
-Range textRange(const TextBody& t, Dimension d) {
-    const double length = textSize(t.lengthMult) * static_cast<double>(t.text.size());
+Range textRange(const TextBody& t, size_t characters, Dimension d) {
+    const double length = textSize(t.lengthMult) * static_cast<double>(characters);
     const double height = textSize(t.heightMult);
     const Point o = flat(t.origin, d);
     double lowX = 0, lowY = 0, highX = 0, highY = 0, reach = 0;
@@ -128,24 +129,25 @@ void writeOrientation(Output& out, size_t at, int32_t rotation,
 }
 
 Output encodeText(const TextBody& t, Dimension d) {
-    checkRange(static_cast<long long>(t.text.size()), 255, "The text length");
+    const std::string stored = storedText(t.text);
+    checkRange(static_cast<long long>(stored.size()), 255, "The text length");
     if (t.enterDataFields.size() % 3 != 0 || t.enterDataFields.size() > 255 * 3) {
         invalid("Enter data fields take 3 bytes each, at most 255 of them");
     }
     const size_t chars = L::textChars(d);
-    Output out(chars + t.text.size() + t.enterDataFields.size(), d);
+    Output out(chars + stored.size() + t.enterDataFields.size(), d);
     out.byte(L::kTextFont, t.font, "The font");
     out.byte(L::kTextJustification, t.justification, "The justification");
     out.longAt(L::kTextLengthMult, t.lengthMult);
     out.longAt(L::kTextHeightMult, t.heightMult);
     writeOrientation(out, L::kTextRotation, t.rotation, t.quaternion);
     out.point(L::textOrigin(d), t.origin);
-    out.bytes[L::textCount(d)] = static_cast<uint8_t>(t.text.size());
+    out.bytes[L::textCount(d)] = static_cast<uint8_t>(stored.size());
     out.bytes[L::textCount(d) + 1] = static_cast<uint8_t>(t.enterDataFields.size() / 3);
-    std::copy(t.text.begin(), t.text.end(), out.bytes.begin() + static_cast<long>(chars));
+    std::copy(stored.begin(), stored.end(), out.bytes.begin() + static_cast<long>(chars));
     std::copy(t.enterDataFields.begin(), t.enterDataFields.end(),
-              out.bytes.begin() + static_cast<long>(chars + t.text.size()));
-    out.range = textRange(t, d);
+              out.bytes.begin() + static_cast<long>(chars + stored.size()));
+    out.range = textRange(t, stored.size(), d);
     return out;
 }
 
@@ -379,6 +381,10 @@ bool decodesTo(const Bytes& stored, const Element& element, Dimension d) {
 }
 
 }  // namespace
+
+std::string storedText(const std::string& text) {
+    return text::ansiOf(text, "text");
+}
 
 Bytes encode(const Element& element, const EncodeOptions& options) {
     if (options.original && decodesTo(*options.original, element, options.dimension)) {

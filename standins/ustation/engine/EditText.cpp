@@ -2,6 +2,7 @@
 
 #include "NodeLines.h"
 #include "core/Text.h"
+#include "dgn/ElementCodec.h"
 
 namespace vtl::ustation {
 
@@ -54,7 +55,8 @@ void EditText::apply() {
         return;
     }
     if (!firstLine_) return;  // nothing changed
-    if (firstLine_->size() > kMaxText) {
+    dgn::storedText(*firstLine_);  // a text the file cannot hold fails the apply
+    if (text::characters(*firstLine_).size() > kMaxText) {
         drawing_.note("TEXTEDIT: a line holds at most 255 characters; nothing applied");
         return;
     }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/Text.h"
+
 namespace vtl::ustation {
 
 int32_t nodeLineSpacing(double heightUors) {
@@ -24,7 +26,7 @@ int longestLine(const std::vector<dgn::Element>& lines) {
     int longest = 0;
     for (const dgn::Element& line : lines) {
         if (const std::string* text = dgn::textOf(line)) {
-            longest = std::max(longest, static_cast<int>(text->size()));
+            longest = std::max(longest, static_cast<int>(text::characters(*text).size()));
         }
     }
     return longest;

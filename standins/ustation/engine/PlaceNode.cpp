@@ -3,11 +3,14 @@
 #include <limits>
 
 #include "NodeLines.h"
+#include "dgn/ElementCodec.h"
 
 namespace vtl::ustation {
 
 void PlaceNode::dataPoint(const dgn::Point& point) {
     awaitingText_ = false;
+    // A line the file cannot hold fails the data point; nothing of the node is placed.
+    for (const std::string& line : lines_) dgn::storedText(line);
     ActiveSettings& active = drawing_.active();
     double uors = drawing_.uorsPerMaster();
     double height = active.textHeight * uors;

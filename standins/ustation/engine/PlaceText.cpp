@@ -2,12 +2,14 @@
 
 #include "TextGeometry.h"
 #include "core/Error.h"
+#include "dgn/ElementCodec.h"
 
 namespace vtl::ustation {
 
 void PlaceText::dataPoint(const dgn::Point& point) {
     awaitingText_ = false;
     if (text_.empty()) return;  // nothing keyed in: there is nothing to place
+    dgn::storedText(text_);     // a text the file cannot hold fails the data point
     const ActiveSettings& active = drawing_.active();
     const double uors = drawing_.uorsPerMaster();
     // In a 3-D file the text lies flat in the view, turned by the active angle within it.

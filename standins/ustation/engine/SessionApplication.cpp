@@ -383,7 +383,8 @@ void SessionApplication::runMacroFile(const std::string& path) {
     }
     std::vector<MacroStatement> statements;
     try {
-        statements = parseMacro(*source);
+        // A BASIC macro is Windows text, code page 1252.
+        statements = parseMacro(text::ansiToUtf8(*source));
     } catch (const UnknownMacroStatement& e) {
         journal_.unknownMacroStatement(path, e.line(), e.statement());
         return;

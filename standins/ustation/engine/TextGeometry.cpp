@@ -15,7 +15,7 @@ constexpr const char* kJustifications[] = {"LT", "LC",  "LB",  "LMT", "LMC", "LM
                                            "CB", "RMT", "RMC", "RMB", "RT",  "RC",  "RB"};
 
 double textLength(const dgn::TextBody& t) {
-    return dgn::textSize(t.lengthMult) * static_cast<double>(t.text.size());
+    return dgn::textSize(t.lengthMult) * static_cast<double>(text::characters(t.text).size());
 }
 
 int32_t toUor(double value) {

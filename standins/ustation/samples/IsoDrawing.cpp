@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/Error.h"
+#include "core/Text.h"
 #include "dgn/DesignFile.h"
 
 namespace {
@@ -55,7 +56,8 @@ public:
             line.level = kNodeLevel;
             line.symbology = {2, 0, 0};
             lines.push_back(line);
-            std::get<TextNodeBody>(header.body).maxUsed = static_cast<int>(text.size());
+            std::get<TextNodeBody>(header.body).maxUsed =
+                static_cast<int>(vtl::text::characters(text).size());
         }
         lines.empty() ? file_.append(header) : file_.append(header, lines);
     }

@@ -22,8 +22,8 @@ const std::vector<std::vector<std::string>> kRows = {
     {"P1001.i01", "B", "2024-05-14", "K. Brenner", "L. Ostrova", "Issued for construction",
      "M. Halden"},
     {"P1001.i02", "B", "2024-05-14", "K. Brenner", "L. Ostrova", "Issued for construction", ""},
-    {"P2002.i01", "A", "2024-06-02", "T. Varga", "", "For approval", ""},
-    {"P2002.i02", "A", "2024-06-02", "T. Varga", "", "For approval", ""},
+    {"P2002.i01", "A", "2024-06-02", "J. Müller", "", "For approval", ""},
+    {"P2002.i02", "A", "2024-06-02", "J. Müller", "", "For approval", ""},
 };
 
 void write(const std::string& path) {

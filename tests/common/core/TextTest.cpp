@@ -14,5 +14,39 @@ TEST(SingleByteTextTest, WindowsTextBecomesUtf8) {
     EXPECT_EQ(ansiToUtf8(""), "");
 }
 
+TEST(SingleByteTextTest, Utf8BecomesOneWindowsByteACharacter) {
+    EXPECT_EQ(utf8ToAnsi("Maß Ø50°"), "Ma\xDF \xD8\x35\x30\xB0");
+    // euro sign, single low quotation mark, trade mark sign, capital Y with diaeresis
+    EXPECT_EQ(utf8ToAnsi("\xE2\x82\xAC\xE2\x80\x9A\xE2\x84\xA2\xC5\xB8"), "\x80\x82\x99\x9F");
+    // The five bytes without a character are read as the C1 controls of their value, and go
+    // back to those bytes.
+    EXPECT_EQ(utf8ToAnsi("\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D"), "\x81\x8D\x8F\x90\x9D");
+    EXPECT_EQ(utf8ToAnsi(std::string("a\0b", 3)), std::string("a\0b", 3));
+    EXPECT_EQ(utf8ToAnsi(""), "");
+}
+
+TEST(SingleByteTextTest, EveryWindowsByteComesBackAsItWas) {
+    std::string all;
+    for (int c = 0; c < 256; ++c) all += static_cast<char>(c);
+    EXPECT_EQ(utf8ToAnsi(ansiToUtf8(all)), all);
+}
+
+TEST(SingleByteTextTest, ACharacterWithoutAWindowsByteIsNamed) {
+    std::string unmapped;
+    EXPECT_EQ(utf8ToAnsi("GrößΩx", &unmapped), std::nullopt);
+    EXPECT_EQ(unmapped, "Ω");
+    EXPECT_EQ(utf8ToAnsi("管道", &unmapped), std::nullopt);
+    EXPECT_EQ(unmapped, "管");
+    // The C1 controls that 1252 uses for printable characters have no byte of their own.
+    EXPECT_EQ(utf8ToAnsi("\xC2\x80", &unmapped), std::nullopt);
+    EXPECT_EQ(unmapped, "\xC2\x80");
+    // Bytes that are no UTF-8 are no character at all.
+    EXPECT_EQ(utf8ToAnsi("a\xF6z", &unmapped), std::nullopt);
+    EXPECT_EQ(unmapped, "\xF6");
+    EXPECT_EQ(utf8ToAnsi("\xC3", &unmapped), std::nullopt);
+    EXPECT_EQ(utf8ToAnsi("\xE2\x82", &unmapped), std::nullopt);
+    EXPECT_EQ(utf8ToAnsi("\xC0\xB0", &unmapped), std::nullopt);  // overlong form of "0"
+}
+
 }  // namespace
 }  // namespace vtl::text

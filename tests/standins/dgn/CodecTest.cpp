@@ -10,6 +10,7 @@
 #include "dgn/ElementCodec.h"
 #include "dgn/Radix50.h"
 #include "dgn/Words.h"
+#include "support/ErrorOf.h"
 
 namespace vtl::dgn {
 namespace {
@@ -146,6 +147,49 @@ TEST(DgnElements, TextOfOddLengthIsPaddedAndItsRangeCoversTheCharacters) {
     EXPECT_EQ(getRangeLong(b.data() + 4), 1000);
     EXPECT_EQ(getRangeLong(b.data() + 16), 1000 + 3 * 60);
     EXPECT_EQ(getRangeLong(b.data() + 20), 2000 + 120);
+}
+
+// Texts are kept as V7 on a Western European Windows keeps them: one byte of code page 1252 a
+// character. The model holds the characters.
+TEST(DgnElements, TextIsStoredOneWindowsByteACharacter) {
+    // 8 characters, 12 bytes of UTF-8.
+    Element e = makeText("Maß Ø50°", {1000, 2000, 0}, 60, 120);
+    const Bytes b = encode2d(e);
+    EXPECT_EQ(b.size(), 68u);
+    EXPECT_EQ(b[58], 8);
+    EXPECT_EQ(Bytes(b.begin() + 60, b.end()),
+              (Bytes{0x4D, 0x61, 0xDF, 0x20, 0xD8, 0x35, 0x30, 0xB0}));
+    EXPECT_EQ(getRangeLong(b.data() + 16), 1000 + 8 * 60);
+    EXPECT_EQ(*textOf(decode(b, Dimension::Two)), *textOf(e));
+}
+
+TEST(DgnElements, StoredTextBytesReadAsTheirCharactersAndGoBackAsTheyWere) {
+    Bytes b = encode2d(makeText("Grxxe 0x81", {}, 6, 6));
+    b[62] = 0xF6;  // o with diaeresis
+    b[63] = 0xDF;  // sharp s
+    b[66] = 0x80;  // euro sign
+    b[67] = 0x81;  // no character in 1252
+    b[68] = 0x9D;  // nor this
+    b[69] = 0x85;  // horizontal ellipsis
+    const Element read = decode(b, Dimension::Two);
+    EXPECT_EQ(*textOf(read), "Größe €\u0081\u009D…");
+    EXPECT_EQ(encode2d(read), b);
+}
+
+TEST(DgnElements, ATextWithACharacterCodePage1252LacksIsRefusedByName) {
+    const Error greek = test::errorOf([] { encode2d(makeText("Rohr Ω2", {}, 6, 6)); });
+    EXPECT_EQ(greek.number(), 5);
+    EXPECT_EQ(greek.description(),
+              "The text 'Rohr Ω2' holds the character 'Ω', which code page 1252 does not have");
+    EXPECT_EQ(test::errorOf([] { encode2d(makeText("管", {}, 6, 6)); }).number(), 5);
+}
+
+TEST(DgnElements, ATextHoldsUpTo255Characters) {
+    std::string umlauts;
+    for (int i = 0; i < 255; ++i) umlauts += "ä";  // 510 bytes of UTF-8
+    EXPECT_EQ(encode2d(makeText(umlauts, {}, 6, 6))[58], 255);
+    EXPECT_EQ(test::errorOf([&] { encode2d(makeText(umlauts + "x", {}, 6, 6)); }).description(),
+              "The text length 256 is outside 0 to 255");
 }
 
 TEST(DgnElements, LinkageIsKeptAndFlaggedAndPaddingGoesInFrontOfIt) {

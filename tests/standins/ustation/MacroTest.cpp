@@ -101,6 +101,21 @@ TEST_F(MacroKeyinTest, TheMacroKeyinRunsTheFileToItsEndBeforeTheNextKeyin) {
     EXPECT_EQ(features[0].coordinates(), (std::vector<double>{1, 1, 2, 2, 3, 3}));
 }
 
+// A macro file is Windows text, code page 1252, as the cover-sheet macro a user writes is: its
+// "ö" (F6) is placed as the character, which the design file keeps as that byte again.
+TEST_F(MacroKeyinTest, AMacroFileIsReadAsCodePage1252) {
+    open(newFile("ansi.dgn"));
+    auto macro = dir.write("ansi.bas",
+                           "Sub main\r\n"
+                           "MbeSendCommand \"place text;H\xF6he;xy=1,1;reset\"\r\n"
+                           "End Sub\r\n");
+    app->MbeSendCommand("macro " + macro.string());
+    EXPECT_TRUE(journalHas("keyin Höhe"));
+    const auto texts = vtl::test::ofType(vtl::test::ogrFeatures(dir / "ansi.dgn"), 17);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].field("Text"), "H\xF6he");
+}
+
 TEST_F(MacroKeyinTest, AMissingOrBrokenMacroIsJournaled) {
     app->MbeSendCommand("macro " + (dir / "none.bas").string());
     EXPECT_EQ(journalLines().back(), "note macro not found: " + (dir / "none.bas").string());

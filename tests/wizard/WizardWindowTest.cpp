@@ -225,14 +225,22 @@ TEST_F(WizardWindow, ANumericBoxHintsOnceForTheKeyThatSpoiledIt) {
 }
 
 // MicroStation's window, shown by a page change, goes wholly on the screen beside the wizard,
-// which moves to the screen's left edge when neither side has room.
-TEST_F(WizardWindow, MicroStationsWindowOpensBesideTheWizard) {
+// which moves to the screen's left edge when neither side has room. The same window stays where
+// the user puts it; the window of a MicroStation started anew is placed again, also when it has
+// the handle of the one before, with the frame its window manager gives it.
+TEST_F(WizardWindow, MicroStationsWindowOpensBesideTheWizardEachTimeItIsNew) {
     struct Moves : vtl::test::FakeWindowSystem {
         std::vector<QRect> moved;
+        int64_t process = 100;
+        std::optional<platform::WindowGeometry> shown;
         int32_t moveWindow(platform::WindowHandle, int x, int y, int width, int height) override {
             moved.emplace_back(x, y, width, height);
             return 1;
         }
+        std::optional<platform::WindowGeometry> geometry(platform::WindowHandle) override {
+            return shown;
+        }
+        int64_t processOf(platform::WindowHandle) override { return process; }
     } windows;
     const platform::ScopedWindows scopedWindows(windows);
     windows.open("MicroStation - demo.i01", "MSTNTop");
@@ -245,6 +253,25 @@ TEST_F(WizardWindow, MicroStationsWindowOpensBesideTheWizard) {
     const QRect screen(0, 0, 1024, 768);  // the private display's
     EXPECT_TRUE(screen.contains(mstn)) << mstn.x() << "," << mstn.y() << " " << mstn.width();
     EXPECT_FALSE(mstn.intersects(wizardFrame));
+
+    // Started anew under the same handle, and shown while it is still minimised: its frame, a
+    // small box off the screen, tells nothing of its borders.
+    windows.process = 101;
+    windows.shown = platform::WindowGeometry{{433, 1600, 64, 20}, {434, 1620, 800, 600}};
+    wizard().form().window.besideMicroStation();
+    ASSERT_EQ(windows.moved.size(), 2u);
+    EXPECT_EQ(windows.moved[1], mstn);
+
+    // A frame with a title bar of 25 and borders of 5: the inside is that much smaller.
+    windows.process = 102;
+    windows.shown = platform::WindowGeometry{{0, 0, 810, 630}, {5, 25, 800, 600}};
+    wizard().form().window.besideMicroStation();
+    ASSERT_EQ(windows.moved.size(), 3u);
+    // The first placement took the wizard's own borders.
+    const int wide = wizardFrame.width() - wizard().geometry().width();
+    const int high = wizardFrame.height() - wizard().geometry().height();
+    EXPECT_EQ(windows.moved[2],
+              QRect(mstn.x(), mstn.y(), mstn.width() + wide - 10, mstn.height() + high - 30));
 }
 
 TEST_F(WizardWindow, DisablingTheControlsLeavesCloseAndTheTimersStop) {

@@ -109,8 +109,7 @@ QMargins frmVTLWizard::frameMargins(const std::optional<platform::WindowGeometry
                     outer.right() - inner.right(), outer.bottom() - inner.bottom());
 }
 
-// The title-bar close and Escape unload without saving the page; while a handler runs they
-// wait for it.
+// The title-bar close unloads without saving the page; while a handler runs it waits for it.
 void frmVTLWizard::closeEvent(QCloseEvent* event) {
     if (closing_) {
         event->accept();
@@ -120,12 +119,10 @@ void frmVTLWizard::closeEvent(QCloseEvent* event) {
     userAction([this] { form_->closeRequested(); });
 }
 
+// The form has no Cancel: Escape, which a dialog takes for one, closes nothing, and the page keeps
+// what the user changed. Only the form's unload closes the window.
 void frmVTLWizard::reject() {
-    if (closing_) {
-        QDialog::reject();
-        return;
-    }
-    userAction([this] { form_->closeRequested(); });
+    if (closing_) QDialog::reject();
 }
 
 QLabel* frmVTLWizard::label(const char* caption, QWidget* parent) {

@@ -274,6 +274,21 @@ TEST_F(WizardWindow, MicroStationsWindowOpensBesideTheWizardEachTimeItIsNew) {
               QRect(mstn.x(), mstn.y(), mstn.width() + wide - 10, mstn.height() + high - 30));
 }
 
+// The form has no Cancel: Escape, after a bar has moved, leaves the wizard open with the change.
+TEST_F(WizardWindow, EscapeLeavesTheWizardOpen) {
+    WizardForm& form = wizard().form();
+    form.HScrollVistrel.setMax(1000);
+    wizard().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&wizard()));
+    auto* bar = control<QScrollBar>("HScrollVistrel");
+    bar->setFocus();
+    bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    ASSERT_TRUE(form.modified(0));
+    QTest::keyClick(bar, Qt::Key_Escape);
+    EXPECT_TRUE(wizard().isVisible());
+    EXPECT_TRUE(form.modified(0));
+}
+
 TEST_F(WizardWindow, DisablingTheControlsLeavesCloseAndTheTimersStop) {
     WizardForm& form = wizard().form();
     form.Timer2.setInterval(1000);

@@ -14,15 +14,40 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <chrono>
+#include <thread>
 
 #include "WizardFixture.h"
 #include "generator/VTLWindowFixture.h"
 #include "wizard/frmVTLWizard.h"
 
+// Last, and without the macros that clash with Qt's and the test framework's names.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#undef Bool
+#undef None
+#undef KeyPress
+#undef KeyRelease
+#undef FocusIn
+#undef FocusOut
+
 namespace vtl::wizard::test {
 namespace {
 
 using vtl::test::VTLWindowFixture;
+
+// A click as the X server delivers it: both halves queue up before the program reads the first.
+void clickWithTheMouse(const QWidget& widget) {
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    const QPoint at = widget.mapToGlobal(widget.rect().center());
+    XTestFakeMotionEvent(display, DefaultScreen(display), at.x(), at.y(), CurrentTime);
+    XTestFakeButtonEvent(display, 1, True, CurrentTime);
+    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    XCloseDisplay(display);
+    // The program reads nothing meanwhile: the server's events wait for it together.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+}
 
 class WizardWindow : public VTLWindowFixture {
 protected:
@@ -287,6 +312,34 @@ TEST_F(WizardWindow, EscapeLeavesTheWizardOpen) {
     QTest::keyClick(bar, Qt::Key_Escape);
     EXPECT_TRUE(wizard().isVisible());
     EXPECT_TRUE(form.modified(0));
+}
+
+// Close clicked while a numeric box of the table has the focus: the box is validated as the
+// button goes down, its table preview drawn (which lets events run between the rows), and the
+// same click closes the wizard.
+TEST_F(WizardWindow, CloseClosesOnItsFirstClickAfterANumericBox) {
+    WizardForm& form = wizard().form();
+    form.Form_Load();
+    form.Timer1.tick();  // the lists and the sample table; no configuration to prepare a page on
+    messages.clear();
+    form.Timer2.setInterval(0);  // no MicroStation window to watch
+    form.SSTab.onClick = form.SSTab2.onClick = nullptr;
+    form.SSTab.setTab(kPageIsoCoverSheet);
+    form.SSTab2.setTab(1);  // "Table"
+    form.lvTabColor.Add({"0", 0xFFFFFF});
+    form.lvTabColor.select(1);
+    MSTNApp = fake;
+    wizard().show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&wizard()));
+    auto* box = control<QLineEdit>("txtHeightTab");
+    box->setFocus();
+    box->clear();
+    QTest::keyClicks(box, "4.5");
+    auto* close = control<QPushButton>("cmdClose");
+    clickWithTheMouse(*close);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !wizard().isVisible(); }, 5000));
+    EXPECT_EQ(form.txtHeightTab.Text(), "4.5");
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{});
 }
 
 TEST_F(WizardWindow, DisablingTheControlsLeavesCloseAndTheTimersStop) {

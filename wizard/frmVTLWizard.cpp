@@ -98,8 +98,7 @@ QMargins frmVTLWizard::frameMargins(const std::optional<platform::WindowGeometry
     QRect outer = frameGeometry(), inner = geometry();
     if (mstn) {
         const QRect frame(mstn->frame.x, mstn->frame.y, mstn->frame.width, mstn->frame.height);
-        const QRect inside(mstn->inside.x, mstn->inside.y, mstn->inside.width,
-                           mstn->inside.height);
+        const QRect inside(mstn->inside.x, mstn->inside.y, mstn->inside.width, mstn->inside.height);
         if (frame != inside && frame.contains(inside)) {
             outer = frame;
             inner = inside;

@@ -172,8 +172,8 @@ public:
         if (!managerRunning()) return false;
         auto supported = longs(root_, atom("_NET_SUPPORTED"), XA_ATOM);
         const Atom wanted = atom(request);
-        return supported && std::find(supported->begin(), supported->end(), wanted) !=
-                                supported->end();
+        return supported &&
+               std::find(supported->begin(), supported->end(), wanted) != supported->end();
     }
 
     std::optional<int> wmState(Window window) const {

@@ -68,8 +68,8 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const fs::path path = argv[i];
         std::error_code ec;
-        all = (fs::is_directory(path, ec) ? replayFolder(path, inputs) : replay(path, inputs)) &&
-              all;
+        all =
+            (fs::is_directory(path, ec) ? replayFolder(path, inputs) : replay(path, inputs)) && all;
     }
     std::cout << inputs << " inputs replayed\n";
     return all ? 0 : 2;

@@ -221,9 +221,8 @@ std::vector<std::function<void()>> clicks(frmVTLWizard& wizard,
             steps.push_back([&wizard, page, i] { change(wizard, page, i); });
             if (page == 0 && i == 0) {
                 steps.push_back([&wizard] { escape(wizard); });
-                steps.push_back([&wizard] {
-                    check(wizard.isVisible(), "the wizard open after Escape");
-                });
+                steps.push_back(
+                    [&wizard] { check(wizard.isVisible(), "the wizard open after Escape"); });
             }
             if (page == 0 && i == 2) steps.push_back([&wizard, out] { browseAbove(wizard, out); });
             steps.push_back([&wizard, programFolder, out, tabs, name, i] {

@@ -461,7 +461,7 @@ void VTL::cmdSelect_Click() {
 // ---------------------------------------------------------------------
 
 void VTL::Menu_File_Configuration_Wizard_Click() {
-    wizard::frmVTLWizard window(*this, this);
+    wizard::frmVTLWizard window(*this);
     if (!wizardCreated_) {
         wizardCreated_ = true;
         if (!window.form().Form_Initialize()) return;

@@ -20,6 +20,7 @@
 #include <memory>
 #include <utility>
 
+#include "core/Clock.h"
 #include "core/Error.h"
 #include "platform/MessageBoxes.h"
 #include "workbook/RecordsetModel.h"
@@ -42,11 +43,14 @@ public:
 
 protected:
     // Only a move to another control of the window validates: not a message box or another
-    // program's window taking the focus.
+    // program's window taking the focus. A click moves the focus as its button goes down: the
+    // rest of the click waits until the validation has ended, so the clicked button (Close
+    // among them) still gets its whole click.
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() != QEvent::FocusOut || !lost_) return false;
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            const HeldUserInput held;
             userAction(lost_);
         }
         return false;

@@ -59,7 +59,10 @@ void TextBox::setText(const std::string& text, By by) {
     if (by == By::User) {
         std::erase_if(kept, [this](char c) { return refused.find(c) != std::string::npos; });
         // The window shows what the box kept.
-        if (kept != text) changed();
+        if (kept != text) {
+            refusal_ = true;
+            changed();
+        }
     }
     if (kept == text_) return;
     text_ = kept;

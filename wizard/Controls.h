@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vtl::wizard {
@@ -76,6 +77,8 @@ public:
     std::string Tag;
     // Characters the user cannot type into the box: they are left out of what is typed.
     std::string refused;
+    // The user typed a refused character since the last call.
+    bool takeRefusal() { return std::exchange(refusal_, false); }
     // A key released in the box (13 is Enter).
     void keyUp(int keyCode);
     std::function<void()> onChange;
@@ -86,6 +89,7 @@ public:
 
 private:
     std::string text_;
+    bool refusal_ = false;
 };
 
 // A scroll bar of 16-bit values. Min may be larger than Max (a bar that runs downwards).

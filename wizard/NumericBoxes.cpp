@@ -24,14 +24,16 @@ std::vector<std::pair<TextBox*, const char*>> WizardForm::numericBoxes() {
 }
 
 void WizardForm::numericBox_KeyUp(TextBox& box, int KeyCode) {
+    // A ";" the box refused left its text as it was; the user hears why all the same.
+    const bool refused = box.takeRefusal();
     if (KeyCode == kEnter) {
         if (box.onValidate) box.onValidate();
         return;
     }
     // A key that changed nothing (a move, a modifier) does not bring the hint back.
     const std::string& text = box.Text();
-    if (std::exchange(keyUpText_[&box], text) == text) return;
-    if (text::trim(text).empty() || IsNumeric(text)) return;
+    const bool changed = std::exchange(keyUpText_[&box], text) != text;
+    if (!refused && (!changed || text::trim(text).empty() || IsNumeric(text))) return;
     platform::MsgBox("Numbers only, please", platform::vbInformation);
     if (box.setFocus) box.setFocus();
 }

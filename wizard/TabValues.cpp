@@ -1,8 +1,9 @@
 // The INI values of a page group shown in its controls, with the wizard's own defaults and
 // ranges: a value that is missing, not a number or out of range shows as the default, so the
-// controls always show what they can hold. Points, scales and the table's positions and spacing
-// that are numbers put their bars and grid at the nearest they can show, and the page shows and
-// keeps the configured text until the user changes those controls.
+// controls always show what they can hold, and saving the page writes what they show. Points,
+// scales and the table's positions and spacing that are numbers put their bars and grid at the
+// nearest they can show, and the page shows and keeps the configured text until the user changes
+// those controls.
 #include <algorithm>
 #include <cmath>
 
@@ -40,10 +41,6 @@ double divide(double a, double b) {
 std::string ranged(const std::string& value, const std::string& fallback, double low, double high) {
     const std::string v = numeric(value) ? value : fallback;
     return Val(v) < low || Val(v) > high ? fallback : v;
-}
-
-std::string numericOr(const std::string& value, const std::string& fallback) {
-    return numeric(value) ? value : fallback;
 }
 
 int itemOf(const std::string& value) {
@@ -126,6 +123,10 @@ size_t groupOf(const std::string& section) {
 
 std::string gridPart(int column) {
     return column < 0 ? "TDBGrid.RowHeight" : "TDBGrid.Columns(" + std::to_string(column) + ")";
+}
+
+void WizardForm::shownOtherwise(const std::string& section, const std::string& key) {
+    stored_[groupOf(section)].erase(text::lower(section + "/" + key));
 }
 
 void WizardForm::keep(int group, const std::string& source, const std::string& text) {
@@ -211,16 +212,33 @@ WizardForm::SymbologyKeys WizardForm::iso3DKeys() {
 }
 
 // Colours 0 to 255, levels 1 to 63, styles 0 to 7 and weights 0 to 15, as the lists hold them
-// and the run draws them.
+// and the run draws them. A list shows a whole number in its range as it stands.
 void WizardForm::loadSymbology(const SymbologyKeys& keys) {
     const SymbologyControls& k = keys.controls;
-    auto read = [&](const char* key) { return loadKey(keys.section, keys.prefix + key); };
-    showColour(k.colour, ranged(read("co"), keys.defaults[0], 0, 255));
-    showLevel(k.level, ranged(read("lv"), keys.defaults[1], 1, 63));
-    k.style.select(itemOf(ranged(read("lc"), keys.defaults[2], 0, 7)));
-    k.weight.select(itemOf(ranged(read("wt"), keys.defaults[3], 0, 15)));
-    if (k.height) k.height->setText(numericOr(read("tx"), keys.defaults[4]));
-    if (k.width) k.width->setText(numericOr(read("tw"), keys.defaults[5]));
+    auto listed = [&](const char* key, size_t fallback, double low, double high) {
+        const std::string name = keys.prefix + key, value = loadKey(keys.section, name);
+        const std::string shown = ranged(value, keys.defaults[fallback], low, high);
+        if (shown != value || Val(value) != std::trunc(Val(value))) {
+            shownOtherwise(keys.section, name);
+        }
+        return shown;
+    };
+    showColour(k.colour, listed("co", 0, 0, 255));
+    showLevel(k.level, listed("lv", 1, 1, 63));
+    k.style.select(itemOf(listed("lc", 2, 0, 7)));
+    k.weight.select(itemOf(listed("wt", 3, 0, 15)));
+    if (!k.height) return;
+    k.height->setText(numberOrDefault(keys.section, keys.prefix + "tx", keys.defaults[4]));
+    k.width->setText(numberOrDefault(keys.section, keys.prefix + "tw", keys.defaults[5]));
+}
+
+// The text of a numeric box: the INI's number, else the default.
+std::string WizardForm::numberOrDefault(const std::string& section, const std::string& key,
+                                        const std::string& fallback) {
+    const std::string value = loadKey(section, key);
+    if (numeric(value)) return value;
+    shownOtherwise(section, key);
+    return fallback;
 }
 
 void WizardForm::loadVistrelValues() {
@@ -230,8 +248,8 @@ void WizardForm::loadVistrelValues() {
     const std::string library = loadKey("Cell", "CelFile");
     txtCelFile.setText(FileOperationModule::IsFileExists(library, 0) ? library : "");
     txtCellName.setText(loadKey("Cell", "CellName"));
-    txtCellScaleFactor.setText(numericOr(loadKey("Cell", "ScaleFactor"), "0.01"));
-    txtMinLineLength.setText(numericOr(loadKey("Cell", "MinLineLength"), "9999"));
+    txtCellScaleFactor.setText(numberOrDefault("Cell", "ScaleFactor", "0.01"));
+    txtMinLineLength.setText(numberOrDefault("Cell", "MinLineLength", "9999"));
 }
 
 void WizardForm::loadCoverSheetValues() {
@@ -251,7 +269,7 @@ void WizardForm::loadTableValues() {
     loadTableGrid(Val(tableLayout().columns[0]));
     // The grid shows the rows' distance; which way they run is kept apart.
     const std::string spacing = loadKey("IsoCoverSheet", "TABlinespacing");
-    if (!numeric(spacing)) return;
+    if (!numeric(spacing)) return shownOtherwise("IsoCoverSheet", "TABlinespacing");
     keep(kPageIsoCoverSheet, gridPart(-1), text::trim(spacing));
     const double height = divide(Val(spacing), ystep) / 2;
     if (height < 0) tableDirection_ = -1;
@@ -264,11 +282,15 @@ void WizardForm::loadTablePosition() {
     if (numeric(number)) {
         nearest(HScrollTab, divide(Val(number), xstep));
         keep(kPageIsoCoverSheet, HScrollTab.name(), text::trim(number));
+    } else {
+        shownOtherwise("IsoCoverSheet", "TABnumberpoint");
     }
     const std::string height = loadKey("IsoCoverSheet", "TABlineheight");
     if (numeric(height)) {
         nearest(VScrollTab, divide(Val(height), ystep));
         keep(kPageIsoCoverSheet, VScrollTab.name(), text::trim(height));
+    } else {
+        shownOtherwise("IsoCoverSheet", "TABlineheight");
     }
 }
 
@@ -283,7 +305,11 @@ void WizardForm::loadTableGrid(double left) {
     double before = 0;
     for (int column = 0; column < 4; ++column) {
         const std::string edge = loadKey(ics, edges[column]);
-        if (numeric(edge)) keep(kPageIsoCoverSheet, gridPart(column), text::trim(edge));
+        if (numeric(edge)) {
+            keep(kPageIsoCoverSheet, gridPart(column), text::trim(edge));
+        } else {
+            shownOtherwise(ics, edges[column]);
+        }
         if (numeric(edge) && edge != "0") {
             const double width = (Val(edge) - left) / gridstep - before;
             if (width > 0) TDBGrid.setColumnWidth(column, width);
@@ -294,14 +320,14 @@ void WizardForm::loadTableGrid(double left) {
 
 // A point "x,y" on a pair of position bars, each at its nearest position to the coordinate,
 // which the page shows as it stands. A point that is no pair of numbers leaves the bars at their
-// starting values.
+// starting values, which the page shows.
 void WizardForm::loadPoint(const std::string& section, const std::string& key, ScrollBar& h,
                            ScrollBar& v) {
     const std::string s = loadKey(section, key);
     const size_t comma = s.find(',');
-    if (comma == std::string::npos) return;
-    const std::string x = text::trim(s.substr(0, comma)), y = text::trim(s.substr(comma + 1));
-    if (!numeric(x) || !numeric(y)) return;
+    const std::string x = text::trim(s.substr(0, comma));
+    const std::string y = comma == std::string::npos ? "" : text::trim(s.substr(comma + 1));
+    if (!numeric(x) || !numeric(y)) return shownOtherwise(section, key);
     nearest(h, divide(Val(x), xstep));
     nearest(v, divide(Val(y), ystep));
     keep(h.group(), h.name(), x);
@@ -320,6 +346,7 @@ void WizardForm::loadScale(const std::string& section, const std::string& key,
              text::trim(s.substr(0, colon)) + ":" + text::trim(s.substr(colon + 1)));
         return;
     }
+    shownOtherwise(section, key);
     bar.setValue(scaleBarValue(fallback, bar).value_or(bar.Value()));
 }
 

@@ -283,6 +283,12 @@ private:
     std::string readKey(const std::string& section, const std::string& key);
     // A page key read for its controls; the page remembers that the INI holds it.
     std::string loadKey(const std::string& section, const std::string& key);
+    // The controls cannot show the key's INI text as it stands (it is no number, or none they
+    // hold): saving the page writes what they show.
+    void shownOtherwise(const std::string& section, const std::string& key);
+    // The text of a numeric box: the INI's number, else the default.
+    std::string numberOrDefault(const std::string& section, const std::string& key,
+                                const std::string& fallback);
     // Shows a valid INI text in place of the value of the named controls while they are
     // untouched.
     void keep(int group, const std::string& source, const std::string& text);
@@ -298,8 +304,8 @@ private:
     void loadScale(const std::string& section, const std::string& key, const std::string& def,
                    ScrollBar& bar);
 
-    // Saving: the value, unless the INI holds the key and the controls it comes from are
-    // untouched; then the key stays as it stands.
+    // Saving: the value, unless the INI holds the key as the page shows it and the controls it
+    // comes from are untouched; then the key stays as it stands.
     void saveKey(const std::string& section, const std::string& key, const std::string& value,
                  const std::vector<std::string>& sources);
     void savePlacement(const std::string& section, const char* point, const char* scale,
@@ -321,8 +327,9 @@ private:
     bool loadingConfig_ = false;
     bool mirroring_ = false;
     std::array<bool, 2> loaded_{};
-    // Per page group, since it was loaded: the "section/key" the INI holds, the valid INI texts
-    // shown in place of controls' values (by control name), and the controls the user changed.
+    // Per page group, since it was loaded: the "section/key" the INI holds as the page shows it,
+    // the valid INI texts shown in place of controls' values (by control name), and the controls
+    // the user changed.
     std::array<std::set<std::string>, 2> stored_;
     std::array<std::map<std::string, std::string>, 2> kept_;
     std::array<std::set<std::string>, 2> touched_;

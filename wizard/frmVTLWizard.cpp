@@ -23,8 +23,8 @@
 
 namespace vtl::wizard {
 
-frmVTLWizard::frmVTLWizard(WizardHost& host, QWidget* parent)
-    : QDialog(parent),
+frmVTLWizard::frmVTLWizard(WizardHost& host)
+    : QDialog(nullptr),
       form_(std::make_unique<WizardForm>(host)),
       styles_(lineStylePictures()),
       weights_(lineWeightPictures()) {
@@ -63,16 +63,19 @@ void frmVTLWizard::hookWindow() {
 
 // MicroStation's window goes wholly on the screen beside the wizard, which stays on top: into the
 // wider space left or right of it, the wizard moving to the screen's left edge when neither holds
-// a usable window. Each new MicroStation window is placed once; the user may move it after.
+// a usable window. Each MicroStation window is placed when it first shows; the user may move it
+// after. A MicroStation started anew may get the handle its predecessor had, so a window is known
+// by its handle together with its process.
 void frmVTLWizard::placeMicroStation() {
-    const platform::WindowHandle mstn = platform::windows().findByClass(mstn::kMainWindowClass);
-    if (mstn == 0 || mstn == placedMicroStation_ || !screen()) return;
-    placedMicroStation_ = mstn;
+    platform::WindowSystem& windows = platform::windows();
+    const platform::WindowHandle mstn = windows.findByClass(mstn::kMainWindowClass);
+    if (mstn == 0 || !screen()) return;
+    const std::pair<uint32_t, int64_t> shown{mstn, windows.processOf(mstn)};
+    if (shown == placedMicroStation_) return;
+    placedMicroStation_ = shown;
     const QRect screenArea = screen()->availableGeometry();
     QRect wizard = frameGeometry();
-    const QRect inside = geometry();
-    const QMargins frame(inside.left() - wizard.left(), inside.top() - wizard.top(),
-                         wizard.right() - inside.right(), wizard.bottom() - inside.bottom());
+    const QMargins frame = frameMargins(windows.geometry(mstn));
     auto leftRoom = [&] { return wizard.left() - screenArea.left(); };
     auto rightRoom = [&] { return screenArea.right() - wizard.right(); };
     constexpr int kUsableWidth = 480;
@@ -84,13 +87,28 @@ void frmVTLWizard::placeMicroStation() {
         rightRoom() >= leftRoom()
             ? QRect(wizard.right() + 1, screenArea.top(), rightRoom(), screenArea.height())
             : QRect(screenArea.left(), screenArea.top(), leftRoom(), screenArea.height());
-    platform::windows().moveWindow(mstn, room.x(), room.y(),
-                                   room.width() - frame.left() - frame.right(),
-                                   room.height() - frame.top() - frame.bottom());
+    windows.moveWindow(mstn, room.x(), room.y(), room.width() - frame.left() - frame.right(),
+                       room.height() - frame.top() - frame.bottom());
 }
 
-// The title-bar close and Escape unload without saving the page; while a handler runs they
-// wait for it.
+// The title bar and borders of MicroStation's window as the window manager frames it. While the
+// window is minimised its frame shows no border around it; then, as before the manager has framed
+// it, those of the wizard's own window stand in, which the manager frames alike.
+QMargins frmVTLWizard::frameMargins(const std::optional<platform::WindowGeometry>& mstn) const {
+    QRect outer = frameGeometry(), inner = geometry();
+    if (mstn) {
+        const QRect frame(mstn->frame.x, mstn->frame.y, mstn->frame.width, mstn->frame.height);
+        const QRect inside(mstn->inside.x, mstn->inside.y, mstn->inside.width, mstn->inside.height);
+        if (frame != inside && frame.contains(inside)) {
+            outer = frame;
+            inner = inside;
+        }
+    }
+    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                    outer.right() - inner.right(), outer.bottom() - inner.bottom());
+}
+
+// The title-bar close unloads without saving the page; while a handler runs it waits for it.
 void frmVTLWizard::closeEvent(QCloseEvent* event) {
     if (closing_) {
         event->accept();
@@ -100,12 +118,10 @@ void frmVTLWizard::closeEvent(QCloseEvent* event) {
     userAction([this] { form_->closeRequested(); });
 }
 
+// The form has no Cancel: Escape, which a dialog takes for one, closes nothing, and the page keeps
+// what the user changed. Only the form's unload closes the window.
 void frmVTLWizard::reject() {
-    if (closing_) {
-        QDialog::reject();
-        return;
-    }
-    userAction([this] { form_->closeRequested(); });
+    if (closing_) QDialog::reject();
 }
 
 QLabel* frmVTLWizard::label(const char* caption, QWidget* parent) {

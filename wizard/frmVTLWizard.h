@@ -1,11 +1,18 @@
 // The configuration wizard's window: the controls of its form (WizardForm) as Qt widgets on the
-// pages "Vistrel", "IsoCoverSheet" and "Iso3D", shown modally over the main window.
+// pages "Vistrel", "IsoCoverSheet" and "Iso3D", shown modally over the main window. It is modal
+// for the whole program rather than a dialog of the main window: a window manager raises a
+// dialog's window together with it, which would put the main window above MicroStation's
+// previews at every click into the wizard.
 #pragma once
 
 #include <QDialog>
+#include <QMargins>
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "WizardForm.h"
+#include "platform/WindowSystem.h"
 
 class QGroupBox;
 class QLabel;
@@ -18,7 +25,7 @@ class frmVTLWizard : public QDialog {
     Q_OBJECT
 
 public:
-    explicit frmVTLWizard(WizardHost& host, QWidget* parent = nullptr);
+    explicit frmVTLWizard(WizardHost& host);
     ~frmVTLWizard() override;
 
     // Loads the form (Form_Load); its start-up timer fires once the window shows.
@@ -47,6 +54,7 @@ private:
     QTabWidget* tabs(TabControl& control, const std::vector<QWidget*>& pages);
     void hookWindow();
     void placeMicroStation();
+    QMargins frameMargins(const std::optional<platform::WindowGeometry>& mstn) const;
 
     std::unique_ptr<WizardForm> form_;
     std::vector<QPixmap> styles_;
@@ -54,8 +62,8 @@ private:
     int labels_ = 0;
     int frames_ = 0;
     bool closing_ = false;
-    // The MicroStation window last put beside the wizard.
-    uint32_t placedMicroStation_ = 0;
+    // The MicroStation window last put beside the wizard: its handle and its process.
+    std::pair<uint32_t, int64_t> placedMicroStation_{0, 0};
 };
 
 }  // namespace vtl::wizard

@@ -18,7 +18,9 @@ public:
         if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     }
     void processEvents() override {
-        if (QCoreApplication::instance()) QCoreApplication::processEvents();
+        if (!QCoreApplication::instance()) return;
+        QCoreApplication::processEvents(HeldUserInput::active() ? QEventLoop::ExcludeUserInputEvents
+                                                                : QEventLoop::AllEvents);
     }
 };
 

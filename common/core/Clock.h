@@ -27,6 +27,22 @@ void setClock(Clock* clock);
 // Installs a clock for one scope.
 using ScopedClock = ScopedInstall<Clock, setClock>;
 
+// Keeps the user's input (keys, clicks) out of processEvents() while it lives; the input waits
+// and comes after. A handler that runs between the press and the release of a click (the focus
+// leaving a box as a button goes down) thus ends before the click arrives, however often it lets
+// other events run.
+class HeldUserInput {
+public:
+    HeldUserInput() { ++held_; }
+    ~HeldUserInput() { --held_; }
+    HeldUserInput(const HeldUserInput&) = delete;
+    HeldUserInput& operator=(const HeldUserInput&) = delete;
+    static bool active() { return held_ > 0; }
+
+private:
+    static inline int held_ = 0;
+};
+
 // How often a long loop lets pending events be handled: timers, a watchdog and the window's
 // buttons stay as live as when it did so on every step.
 inline constexpr int64_t kYieldStepMs = 50;

@@ -100,6 +100,11 @@ Error passOnMethod(const Error& e, std::string_view name) {
     return Error(e.number(), methodSource(name, e.source()), e.description());
 }
 
+Error aboutFile(const Error& e, const std::string& file) {
+    if (file.empty() || e.description().find(file) != std::string::npos) return e;
+    return Error(e.number(), e.source(), file + ": " + e.description(), e.line());
+}
+
 Error passOnNamed(const Error& e, std::string_view name) {
     std::string description = e.description();
     if (chainsSource(e.source())) description = e.source() + ": " + description;

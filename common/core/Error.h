@@ -82,6 +82,10 @@ Error passOnMethod(const Error& e, std::string_view name);
 // the description (process procedures).
 Error passOnNamed(const Error& e, std::string_view name);
 
+// The error with the file it concerns in front of its description ("FILE: description"),
+// unless the description names that file already: a tool says which of its files failed.
+Error aboutFile(const Error& e, const std::string& file);
+
 // Runs statements that each go on after a failure, keeping the first error pending.
 class ResumeNext {
 public:

@@ -65,9 +65,10 @@ QStringList runQtDialog(const FileDialogRequest& request, QFileDialog::FileMode 
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return {};
     const bool save = request.kind == FileDialogRequest::Kind::Save;
     const bool folder = request.kind == FileDialogRequest::Kind::Folder;
-    // A save dialog and a folder picker belong to the active window; an open dialog stands on
-    // its own.
-    QFileDialog dialog(save || folder ? QApplication::activeWindow() : nullptr);
+    // Every dialog belongs to the window it is asked from, the modal one where one is open, so
+    // it stands above that window also when that one is kept above all others.
+    QWidget* owner = QApplication::activeModalWidget();
+    QFileDialog dialog(owner ? owner : QApplication::activeWindow());
     dialog.setObjectName("FileDialog");
     if (!request.title.empty()) dialog.setWindowTitle(QString::fromStdString(request.title));
     // Qt's own dialog shows the filter list the same way on every desktop.

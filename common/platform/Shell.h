@@ -43,9 +43,10 @@ void setShell(Shell* shell);
 using ScopedShell = ScopedInstall<Shell, setShell>;
 
 // Programs (files we may execute) are started in their own session with the parameters as their
-// arguments; documents and folders are opened through xdg-open, without the parameters. A relative
-// file name counts from the current folder; a bare name that is not there is looked for as a
-// program on PATH. Verbs other than "open" have no association here.
+// arguments; documents and folders are opened through xdg-open, without the parameters, which
+// has a short while to say that the desktop has no program for the document (no association).
+// A relative file name counts from the current folder; a bare name that is not there is looked
+// for as a program on PATH. Verbs other than "open" have no association here.
 class LinuxShell : public Shell {
 public:
     int32_t execute(const std::string& operation, const std::string& file,

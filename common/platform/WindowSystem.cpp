@@ -30,6 +30,14 @@ int32_t WindowSystem::moveWindow(WindowHandle, int, int, int, int) {
     return 0;
 }
 
+std::optional<WindowGeometry> WindowSystem::geometry(WindowHandle) {
+    return std::nullopt;
+}
+
+int64_t WindowSystem::processOf(WindowHandle) {
+    return 0;
+}
+
 namespace {
 
 X11WindowSystem x11Windows;
@@ -157,6 +165,15 @@ public:
         if (!named || named->empty()) return false;
         auto self = longs((*named)[0], check, XA_WINDOW);
         return self && !self->empty() && (*self)[0] == (*named)[0];
+    }
+
+    // The running window manager understands the request (it lists it in _NET_SUPPORTED).
+    bool managerSupports(const char* request) const {
+        if (!managerRunning()) return false;
+        auto supported = longs(root_, atom("_NET_SUPPORTED"), XA_ATOM);
+        const Atom wanted = atom(request);
+        return supported &&
+               std::find(supported->begin(), supported->end(), wanted) != supported->end();
     }
 
     std::optional<int> wmState(Window window) const {
@@ -329,14 +346,86 @@ int32_t X11WindowSystem::setTopMost(WindowHandle handle, bool topmost) {
     return x.errors() == errorsBefore ? 1 : 0;
 }
 
+namespace {
+
+// Asks the window manager to put the window's frame at x, y and size its inside. The manager
+// reads a program's own move of its window by the gravity the program chose (a toolkit that
+// places its windows by their inside chooses the static one, which would put the title bar above
+// the place asked for); this request names the frame's top left corner itself.
+void requestMoveResize(const Connection& x, Window window, int left, int top, int width,
+                       int height) {
+    constexpr long kNorthWestGravity = 1;
+    constexpr long kAllFour = 0xF << 8;
+    constexpr long kSourcePager = 2L << 12;  // a tool that arranges windows, not the program
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = x.atom("_NET_MOVERESIZE_WINDOW");
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = kNorthWestGravity | kAllFour | kSourcePager;
+    event.xclient.data.l[1] = left;
+    event.xclient.data.l[2] = top;
+    event.xclient.data.l[3] = width;
+    event.xclient.data.l[4] = height;
+    XSendEvent(x.display(), x.root(), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &event);
+}
+
+// The root's child that holds the window: the window manager's frame, or the window itself.
+Window frameOf(const Connection& x, Window window) {
+    for (int depth = 0; depth <= kFrameDepth; ++depth) {
+        Window rootReturn = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(x.display(), window, &rootReturn, &parent, &children, &count)) break;
+        if (children) XFree(children);
+        if (parent == 0 || parent == rootReturn) return window;
+        window = parent;
+    }
+    return window;
+}
+
+}  // namespace
+
 int32_t X11WindowSystem::moveWindow(WindowHandle handle, int x, int y, int width, int height) {
     Connection connection;
     if (!connection || handle == 0 || width < 1 || height < 1) return 0;
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(connection.display(), handle, &attributes)) return 0;
     const int errorsBefore = connection.errors();
-    XMoveResizeWindow(connection.display(), handle, x, y, static_cast<unsigned>(width),
-                      static_cast<unsigned>(height));
+    if (connection.managerSupports("_NET_MOVERESIZE_WINDOW")) {
+        requestMoveResize(connection, handle, x, y, width, height);
+    } else {
+        XMoveResizeWindow(connection.display(), handle, x, y, static_cast<unsigned>(width),
+                          static_cast<unsigned>(height));
+    }
     XSync(connection.display(), False);
     return connection.errors() == errorsBefore ? 1 : 0;
+}
+
+std::optional<WindowGeometry> X11WindowSystem::geometry(WindowHandle handle) {
+    Connection x;
+    if (!x || handle == 0) return std::nullopt;
+    XWindowAttributes inside{}, outside{};
+    const Window frame = frameOf(x, handle);
+    int left = 0, top = 0;
+    Window child = 0;
+    if (!XGetWindowAttributes(x.display(), handle, &inside) ||
+        !XGetWindowAttributes(x.display(), frame, &outside) ||
+        !XTranslateCoordinates(x.display(), handle, x.root(), 0, 0, &left, &top, &child)) {
+        return std::nullopt;
+    }
+    const int border = outside.border_width;
+    return WindowGeometry{
+        {outside.x, outside.y, outside.width + 2 * border, outside.height + 2 * border},
+        {left, top, inside.width, inside.height}};
+}
+
+int64_t X11WindowSystem::processOf(WindowHandle handle) {
+    Connection x;
+    if (!x || handle == 0) return 0;
+    auto pid = x.longs(handle, x.atom("_NET_WM_PID"), XA_CARDINAL);
+    return pid && !pid->empty() ? static_cast<int64_t>((*pid)[0]) : 0;
 }
 
 }  // namespace vtl::platform

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,19 @@ struct TopLevelWindow {
     std::string title;         // UTF-8
     std::string className;     // the class part of WM_CLASS
     std::string instanceName;  // the instance part of WM_CLASS
+};
+
+// A rectangle of the screen, in pixels from its top left corner.
+struct ScreenRect {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const ScreenRect&) const = default;
+};
+
+// Where a top-level window stands: its frame, with the window manager's title bar and borders,
+// and its inside, the part the program draws. Without a window manager both are the same.
+struct WindowGeometry {
+    ScreenRect frame;
+    ScreenRect inside;
 };
 
 // A window has a class when either part of its WM_CLASS equals it. Like the platform's window
@@ -40,6 +54,12 @@ public:
     // window manager may adjust both). Non-zero on success, 0 for an unknown window, a size below
     // 1 or without a display.
     virtual int32_t moveWindow(WindowHandle window, int x, int y, int width, int height);
+    // Where the window stands now; nothing for an unknown window or without a display.
+    virtual std::optional<WindowGeometry> geometry(WindowHandle window);
+    // The process that shows the window, as the window says; 0 when it does not say. A window
+    // handle may come again for another window once its window has gone: with the process it
+    // names one window.
+    virtual int64_t processOf(WindowHandle window);
 };
 
 // The window system in force: the X11 one, unless a test installed its own.
@@ -58,6 +78,8 @@ public:
     std::vector<TopLevelWindow> topLevelWindows() override;
     int32_t setTopMost(WindowHandle window, bool topmost) override;
     int32_t moveWindow(WindowHandle window, int x, int y, int width, int height) override;
+    std::optional<WindowGeometry> geometry(WindowHandle window) override;
+    int64_t processOf(WindowHandle window) override;
 };
 
 }  // namespace vtl::platform

@@ -61,17 +61,29 @@ int sendKeyins(int argc, char** argv, const std::string& keyins) {
     }
 }
 
-int render(int argc, char** argv, const std::string& file, const std::string& out) {
-    dgn::DesignFile::open(file);  // a file that is no design file is refused, not pictured
-    // A picture needs no screen: without a chosen platform it is drawn offscreen.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    QImage image = renderDesign(file, QSize(1024, 768));
-    if (!image.save(QString::fromStdString(out), "PNG")) {
-        std::cerr << "ustation.exe: cannot write " << out << "\n";
-        return 1;
+// Runs a tool mode on a file; an error that does not name the file names it.
+template <class Mode>
+int on(const std::string& file, Mode mode) {
+    try {
+        return mode();
+    } catch (...) {
+        throw aboutFile(toError(std::current_exception()), file);
     }
-    return 0;
+}
+
+int render(int argc, char** argv, const std::string& file, const std::string& out) {
+    return on(file, [&] {
+        dgn::DesignFile::open(file);  // a file that is no design file is refused, not pictured
+        // A picture needs no screen: without a chosen platform it is drawn offscreen.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        QGuiApplication app(argc, argv);
+        QImage image = renderDesign(file, QSize(1024, 768));
+        if (!image.save(QString::fromStdString(out), "PNG")) {
+            std::cerr << "ustation.exe: cannot write " << out << "\n";
+            return 1;
+        }
+        return 0;
+    });
 }
 
 int run(int argc, char** argv) {
@@ -80,16 +92,20 @@ int run(int argc, char** argv) {
         return serve(argc, argv);
     }
     if (args[0] == "--new" && (args.size() == 2 || (args.size() == 3 && args[2] == "--3d"))) {
-        newDesign(args[1], args.size() == 3);
-        return 0;
+        return on(args[1], [&] {
+            newDesign(args[1], args.size() == 3);
+            return 0;
+        });
     }
     if (args[0] == "--make-cell" && args.size() == 4) {
-        makeCell(args[1], args[2], args[3]);
+        makeCell(args[1], args[2], args[3]);  // names the library or the design file it fails on
         return 0;
     }
     if (args[0] == "--dump" && args.size() == 2) {
-        dumpDesign(args[1], std::cout);
-        return 0;
+        return on(args[1], [&] {
+            dumpDesign(args[1], std::cout);
+            return 0;
+        });
     }
     if (args[0] == "--render" && args.size() == 3) return render(argc, argv, args[1], args[2]);
     if (args[0] == "--keyin" && args.size() == 2) return sendKeyins(argc, argv, args[1]);
@@ -102,8 +118,9 @@ int run(int argc, char** argv) {
 int main(int argc, char** argv) {
     try {
         return run(argc, argv);
-    } catch (const vtl::Error& e) {
-        std::cerr << "ustation.exe: " << e.description() << "\n";
+    } catch (...) {
+        std::cerr << "ustation.exe: " << vtl::toError(std::current_exception()).description()
+                  << "\n";
         return 1;
     }
 }

@@ -11,6 +11,8 @@
 #include "common/ShellExecModule.h"
 #include "core/Error.h"
 #include "platform/Shell.h"
+#include "core/Clock.h"
+#include "support/FakeClock.h"
 #include "support/FakePlatform.h"
 #include "support/TempDir.h"
 
@@ -104,6 +106,39 @@ TEST(ShellExec, DocumentsGoToXdgOpenAndWithoutItThereIsNoAssociation) {
     Outcome outcome = run("Open", document, "", "");
     EXPECT_EQ(outcome.result, 31);
     EXPECT_EQ(outcome.description, "No association for file extension");
+}
+
+// xdg-open ends at once when it finds no program for the document: 3 when it knows no way at
+// all, 4 when the desktop's own opener knows none.
+TEST(ShellExec, ADocumentWithoutAProgramHasNoAssociation) {
+    TempDir dir;
+    const std::string document = dir.write("nodes.xlsx", "").string();
+    ScopedEnv path("PATH", (dir / "bin").string() + ":/usr/bin:/bin");
+    for (const char* status : {"3", "4"}) {
+        dir.writeExecutable("bin/xdg-open",
+                            std::string("#!/bin/sh\necho \"xdg-open: no method available for "
+                                        "opening '$1'\" >&2\nexit ") +
+                                status + "\n");
+        Outcome outcome = run("Open", document, "", "");
+        EXPECT_EQ(outcome.result, 31) << status;
+        EXPECT_EQ(outcome.number, 1);
+        EXPECT_EQ(outcome.description, "No association for file extension");
+    }
+}
+
+// Without a desktop, xdg-open stays while the program it started runs.
+TEST(ShellExec, AnOpenerStillRunningAfterAWhileHasStartedAProgram) {
+    TempDir dir;
+    // It runs until the test's folder has gone, quietly.
+    dir.writeExecutable("bin/xdg-open", "#!/bin/sh\nexec >/dev/null 2>&1\nwhile [ -d '" +
+                                            dir.str() + "' ]; do sleep 0.05; done\n");
+    const std::string document = dir.write("nodes.xlsx", "").string();
+    ScopedEnv path("PATH", (dir / "bin").string() + ":/usr/bin:/bin");
+    test::FakeClock fake;
+    ScopedClock scoped(fake);
+    const int64_t before = fake.nowMs();
+    EXPECT_GT(run("Open", document, "", "").result, 32);
+    EXPECT_GE(fake.nowMs() - before, 2000);
 }
 
 TEST(ShellExec, UnusableProgramsAndUnknownVerbsFail) {

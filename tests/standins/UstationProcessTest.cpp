@@ -114,6 +114,30 @@ TEST_F(UstationProcessTest, DrawnElementsAreWrittenAtOnceAndReadByGdal) {
     EXPECT_GT(fs::file_size(picture), 0u);
 }
 
+// Each tool mode that fails says which of its files it failed on.
+TEST_F(UstationProcessTest, ToolModesNameTheFileTheyFailOn) {
+    const std::string missing = (dir / "missing.dgn").string();
+    const std::string design = (dir / "drawn.dgn").string();
+    test::ogr2ogrDgn(dir.write("in.csv", "WKT,Level\n\"LINESTRING (0 0,10 0)\",5\n"), design);
+    const std::string nowhere = (dir / "no folder/cells.cel").string();
+    const std::vector<std::pair<QStringList, std::string>> failures = {
+        {{"--dump", QString::fromStdString(missing)}, missing + ": File not found"},
+        {{"--render", QString::fromStdString(missing), QString::fromStdString(design + ".png")},
+         missing + ": File not found"},
+        {{"--new", QString::fromStdString(design)}, design + ": File already exists"},
+        {{"--make-cell", QString::fromStdString((dir / "cells.cel").string()), "VALVE",
+          QString::fromStdString(missing)},
+         missing + ": File not found"},
+        {{"--make-cell", QString::fromStdString(nowhere), "VALVE",
+          QString::fromStdString(design)},
+         nowhere + ": File not found"}};
+    for (const auto& [args, message] : failures) {
+        auto [code, output] = tool(args);
+        EXPECT_EQ(code, 1) << args.join(' ').toStdString();
+        EXPECT_EQ(output, "ustation.exe: " + message + "\n") << args.join(' ').toStdString();
+    }
+}
+
 TEST_F(UstationProcessTest, TheJournalShowsTheKeyinsSentFromAShell) {
     auto app = modMSTN::MSTNOpen(kStandIn);
     EXPECT_EQ(tool({"--keyin", "NULL;no such command"}).first, 0);

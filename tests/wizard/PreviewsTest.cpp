@@ -423,7 +423,15 @@ TEST_F(PreviewsTest, NumericBoxesHintWhileTypingAndNormaliseWhenLeft) {
         numeric->onValidate();
         EXPECT_EQ(numeric->Text(), value) << numeric->name();
     }
-    // Letters stay, and the preview is drawn all the same; a ";" cannot be typed.
+    // A ";" cannot be typed; the box says so, though its text stays a number.
+    messages.clear();
+    box.setText("1.5", By::User);
+    box.keyUp('5');
+    box.setText("1.5;", By::User);
+    box.keyUp(';');
+    EXPECT_EQ(box.Text(), "1.5");
+    EXPECT_EQ(messageTexts(), std::vector<std::string>{"Numbers only, please"});
+    // Letters stay, and the preview is drawn all the same.
     restart();
     box.setText("abc;exit", By::User);
     EXPECT_EQ(box.Text(), "abcexit");

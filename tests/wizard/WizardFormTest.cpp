@@ -195,18 +195,32 @@ TEST_F(WizardFormTest, ClosingSavesThePageAndUnloadingRemovesTheWorkingCopies) {
     EXPECT_EQ(form->sampleTable.State(), ado::adStateClosed);
 }
 
-// Garbage shows as the wizard's defaults; none of it is rewritten unless the user changes it.
-TEST_F(WizardFormTest, AnINIWithGarbageOpensAndClosesWithoutAChangedKey) {
+// Garbage shows as the wizard's defaults, and leaving or closing a page writes what it shows, so
+// the run uses what the wizard showed; a valid key the user left alone keeps its text as it is.
+TEST_F(WizardFormTest, AnINIWithGarbageShowsTheDefaultsAndItsPagesWriteThem) {
     configure(sampleIni());
-    const std::vector<std::array<const char*, 3>> garbage = {
-        {"Vistrel", "pipeco", "red"},         {"Vistrel", "pipewt", "heavy"},
-        {"Vistrel", "refpoint", ";;"},        {"Vistrel", "refscale", "x:y"},
-        {"IsoCoverSheet", "TABZpoint", "-0"}, {"IsoCoverSheet", "TABlinespacing", "wide"},
-        {"IsoCoverSheet", "TABtextlv", "99"}, {"I3D", "I3Drefscale", "::"},
-        {"I3D", "I3DLENtexttx", "big"}};
-    for (const auto& [section, name, value] : garbage) {
-        INIFileModule::WriteINI(ini.string(), section, name, value);
-    }
+    struct Key {
+        const char* section;
+        const char* name;
+        const char* stored;
+        const char* written;
+    };
+    const std::vector<Key> keys = {
+        {"Vistrel", "pipeco", "red", "3"},
+        {"Vistrel", "pipewt", "heavy", "0"},
+        {"Vistrel", "pipelv", "12.5", "12"},  // a level is a whole number
+        {"Vistrel", "pipelc", "3.0", "3.0"},
+        {"Vistrel", "refpoint", ";;", "1,2"},
+        {"Vistrel", "refscale", "x:y", "2:1"},
+        {"Cell", "MinLineLength", "abc", "9999"},
+        {"Cell", "ScaleFactor", "0.0100", "0.0100"},
+        {"IsoCoverSheet", "TABnumberpoint", "left", "3.23205179100376"},
+        {"IsoCoverSheet", "TABZpoint", "-0", "-0"},
+        {"IsoCoverSheet", "TABlinespacing", "wide", "4.62546187437017"},
+        {"IsoCoverSheet", "TABtextlv", "99", "1"},
+        {"I3D", "I3DLENtexttx", "big", "2"},
+        {"I3D", "I3DLENtexttw", "2.50", "2.50"}};
+    for (const Key& k : keys) INIFileModule::WriteINI(ini.string(), k.section, k.name, k.stored);
     drawing(0, 420, 0, 297);
     start();
     form->SSTab.setTab(1);
@@ -214,9 +228,12 @@ TEST_F(WizardFormTest, AnINIWithGarbageOpensAndClosesWithoutAChangedKey) {
     form->SSTab.setTab(0);
     EXPECT_EQ(form->icmbPipeWeight.selectedText(), "0");
     EXPECT_EQ(form->txtIso3DHeight.Text(), "2");
+    // The page's previews show its point and scale in the status bar.
+    form->StatusBar1.setPanel(1, "Scale (M:R): 2:1");
+    form->StatusBar1.setPanel(2, "XY: 1,2");
     form->cmdClose.click();
     EXPECT_EQ(messageTexts(), std::vector<std::string>{});
-    for (const auto& [section, name, value] : garbage) EXPECT_EQ(key(section, name), value) << name;
+    for (const Key& k : keys) EXPECT_EQ(key(k.section, k.name), k.written) << k.name;
 }
 
 TEST_F(WizardFormTest, ACloseDuringAPageChangeWaitsForItsEnd) {

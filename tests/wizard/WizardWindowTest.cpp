@@ -14,15 +14,40 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <chrono>
+#include <thread>
 
 #include "WizardFixture.h"
 #include "generator/VTLWindowFixture.h"
 #include "wizard/frmVTLWizard.h"
 
+// Last, and without the macros that clash with Qt's and the test framework's names.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#undef Bool
+#undef None
+#undef KeyPress
+#undef KeyRelease
+#undef FocusIn
+#undef FocusOut
+
 namespace vtl::wizard::test {
 namespace {
 
 using vtl::test::VTLWindowFixture;
+
+// A click as the X server delivers it: both halves queue up before the program reads the first.
+void clickWithTheMouse(const QWidget& widget) {
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    const QPoint at = widget.mapToGlobal(widget.rect().center());
+    XTestFakeMotionEvent(display, DefaultScreen(display), at.x(), at.y(), CurrentTime);
+    XTestFakeButtonEvent(display, 1, True, CurrentTime);
+    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    XCloseDisplay(display);
+    // The program reads nothing meanwhile: the server's events wait for it together.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+}
 
 class WizardWindow : public VTLWindowFixture {
 protected:
@@ -225,14 +250,22 @@ TEST_F(WizardWindow, ANumericBoxHintsOnceForTheKeyThatSpoiledIt) {
 }
 
 // MicroStation's window, shown by a page change, goes wholly on the screen beside the wizard,
-// which moves to the screen's left edge when neither side has room.
-TEST_F(WizardWindow, MicroStationsWindowOpensBesideTheWizard) {
+// which moves to the screen's left edge when neither side has room. The same window stays where
+// the user puts it; the window of a MicroStation started anew is placed again, also when it has
+// the handle of the one before, with the frame its window manager gives it.
+TEST_F(WizardWindow, MicroStationsWindowOpensBesideTheWizardEachTimeItIsNew) {
     struct Moves : vtl::test::FakeWindowSystem {
         std::vector<QRect> moved;
+        int64_t process = 100;
+        std::optional<platform::WindowGeometry> shown;
         int32_t moveWindow(platform::WindowHandle, int x, int y, int width, int height) override {
             moved.emplace_back(x, y, width, height);
             return 1;
         }
+        std::optional<platform::WindowGeometry> geometry(platform::WindowHandle) override {
+            return shown;
+        }
+        int64_t processOf(platform::WindowHandle) override { return process; }
     } windows;
     const platform::ScopedWindows scopedWindows(windows);
     windows.open("MicroStation - demo.i01", "MSTNTop");
@@ -245,6 +278,68 @@ TEST_F(WizardWindow, MicroStationsWindowOpensBesideTheWizard) {
     const QRect screen(0, 0, 1024, 768);  // the private display's
     EXPECT_TRUE(screen.contains(mstn)) << mstn.x() << "," << mstn.y() << " " << mstn.width();
     EXPECT_FALSE(mstn.intersects(wizardFrame));
+
+    // Started anew under the same handle, and shown while it is still minimised: its frame, a
+    // small box off the screen, tells nothing of its borders.
+    windows.process = 101;
+    windows.shown = platform::WindowGeometry{{433, 1600, 64, 20}, {434, 1620, 800, 600}};
+    wizard().form().window.besideMicroStation();
+    ASSERT_EQ(windows.moved.size(), 2u);
+    EXPECT_EQ(windows.moved[1], mstn);
+
+    // A frame with a title bar of 25 and borders of 5: the inside is that much smaller.
+    windows.process = 102;
+    windows.shown = platform::WindowGeometry{{0, 0, 810, 630}, {5, 25, 800, 600}};
+    wizard().form().window.besideMicroStation();
+    ASSERT_EQ(windows.moved.size(), 3u);
+    // The first placement took the wizard's own borders.
+    const int wide = wizardFrame.width() - wizard().geometry().width();
+    const int high = wizardFrame.height() - wizard().geometry().height();
+    EXPECT_EQ(windows.moved[2],
+              QRect(mstn.x(), mstn.y(), mstn.width() + wide - 10, mstn.height() + high - 30));
+}
+
+// The form has no Cancel: Escape, after a bar has moved, leaves the wizard open with the change.
+TEST_F(WizardWindow, EscapeLeavesTheWizardOpen) {
+    WizardForm& form = wizard().form();
+    form.HScrollVistrel.setMax(1000);
+    wizard().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&wizard()));
+    auto* bar = control<QScrollBar>("HScrollVistrel");
+    bar->setFocus();
+    bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    ASSERT_TRUE(form.modified(0));
+    QTest::keyClick(bar, Qt::Key_Escape);
+    EXPECT_TRUE(wizard().isVisible());
+    EXPECT_TRUE(form.modified(0));
+}
+
+// Close clicked while a numeric box of the table has the focus: the box is validated as the
+// button goes down, its table preview drawn (which lets events run between the rows), and the
+// same click closes the wizard.
+TEST_F(WizardWindow, CloseClosesOnItsFirstClickAfterANumericBox) {
+    WizardForm& form = wizard().form();
+    form.Form_Load();
+    form.Timer1.tick();  // the lists and the sample table; no configuration to prepare a page on
+    messages.clear();
+    form.Timer2.setInterval(0);  // no MicroStation window to watch
+    form.SSTab.onClick = form.SSTab2.onClick = nullptr;
+    form.SSTab.setTab(kPageIsoCoverSheet);
+    form.SSTab2.setTab(1);  // "Table"
+    form.lvTabColor.Add({"0", 0xFFFFFF});
+    form.lvTabColor.select(1);
+    MSTNApp = fake;
+    wizard().show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&wizard()));
+    auto* box = control<QLineEdit>("txtHeightTab");
+    box->setFocus();
+    box->clear();
+    QTest::keyClicks(box, "4.5");
+    auto* close = control<QPushButton>("cmdClose");
+    clickWithTheMouse(*close);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !wizard().isVisible(); }, 5000));
+    EXPECT_EQ(form.txtHeightTab.Text(), "4.5");
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{});
 }
 
 TEST_F(WizardWindow, DisablingTheControlsLeavesCloseAndTheTimersStop) {

@@ -2,16 +2,23 @@
 // virtual display, each outer and inner page shown as a user would click it, one setting of each
 // changed as a user would change it (a bar moved, a colour picked, a grid column widened), and
 // a picture of the wizard taken on each beside a picture of the working drawing MicroStation
-// shows it in; then Close. Message boxes are recorded and printed, not shown.
+// shows it in; then Close. Message boxes are recorded and printed, not shown. On the way it checks
+// what a user sees on the screen and prints each finding ("check: ..."): after every page change
+// MicroStation's window stands wholly on the screen, clear of the wizard and not below the main
+// window; a Browse dialog opens above the wizard; Escape after a bar move leaves the wizard open.
 //
 //   vtl_wizard_screens PROGRAM_FOLDER OUTDIR
 //
 // PROGRAM_FOLDER holds the pointer INI vtl.ini (as beside VTL.exe) and standins/ustation.exe;
-// the pictures are OUTDIR/wizard-<page>-<inner page>.png and mstn-<page>-<inner page>.png.
+// the pictures are OUTDIR/wizard-<page>-<inner page>.png and mstn-<page>-<inner page>.png, the
+// whole screen after each page change wizard-screen-<page>.png, and with the Browse dialog open
+// wizard-screen-browse.png. The exit status is 1 when a page was not reached or a check failed.
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
@@ -28,7 +35,9 @@
 #include "DefaultRunSteps.h"
 #include "VTL.h"
 #include "core/Error.h"
+#include "mstn/Automation.h"
 #include "platform/MessageBoxes.h"
+#include "platform/WindowSystem.h"
 #include "wizard/frmVTLWizard.h"
 
 namespace {
@@ -82,11 +91,104 @@ void change(frmVTLWizard& wizard, int page, int inner) {
     }
 }
 
-// The whole screen: the wizard above the main window and the stand-in MicroStation.
-void screen(const std::filesystem::path& out) {
-    const auto file = out / "wizard-screen.png";
+// The whole screen, as the user sees it.
+void screen(const std::filesystem::path& out, const std::string& name) {
+    const auto file = out / ("wizard-screen-" + name + ".png");
     QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromStdString(file.string()));
     std::cout << "picture: " << file.string() << "\n";
+}
+
+// --- What the user sees on the screen
+// -----------------------------------------------------------------
+
+bool failures = false;
+
+void check(bool ok, const std::string& what) {
+    std::cout << "check: " << what << (ok ? ": ok" : ": FAILED") << "\n";
+    failures = failures || !ok;
+}
+
+QRect rect(const vtl::platform::ScreenRect& r) {
+    return QRect(r.x, r.y, r.width, r.height);
+}
+
+std::string text(const QRect& r) {
+    return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) +
+           "x" + std::to_string(r.height());
+}
+
+QRect frameOf(vtl::platform::WindowHandle window) {
+    const auto geometry = vtl::platform::windows().geometry(window);
+    return geometry ? rect(geometry->frame) : QRect();
+}
+
+// Where the window stands in the stacking order, 0 the topmost; -1 when it is not listed.
+int depthOf(vtl::platform::WindowHandle window) {
+    const auto all = vtl::platform::windows().topLevelWindows();
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (all[i].handle == window) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+const QWidget* mainWindow() {
+    for (const QWidget* window : QApplication::topLevelWidgets()) {
+        if (qobject_cast<const vtl::VTL*>(window)) return window;
+    }
+    return nullptr;
+}
+
+vtl::platform::WindowHandle handleOf(const QWidget& window) {
+    return static_cast<vtl::platform::WindowHandle>(window.winId());
+}
+
+// MicroStation's window, frame and title bar included, on the screen, clear of the wizard, and
+// above the main window wherever they overlap.
+void checkMicroStation(frmVTLWizard& wizard, const std::string& page) {
+    const auto mstn = vtl::platform::windows().findByClass(vtl::mstn::kMainWindowClass);
+    const QRect screenArea = QGuiApplication::primaryScreen()->geometry();
+    const QRect frame = frameOf(mstn), wizardFrame = frameOf(handleOf(wizard));
+    const QWidget* main = mainWindow();
+    const QRect mainFrame = main ? frameOf(handleOf(*main)) : QRect();
+    std::cout << "page " << page << ": MicroStation " << text(frame) << ", wizard "
+              << text(wizardFrame) << ", main window " << text(mainFrame) << "\n";
+    check(mstn != 0 && screenArea.contains(frame),
+          "MicroStation's window on the screen after the page change to " + page);
+    check(!frame.intersects(wizardFrame), "MicroStation's window clear of the wizard on " + page);
+    check(!main || !frame.intersects(mainFrame) || depthOf(mstn) < depthOf(handleOf(*main)),
+          "MicroStation's window not below the main window on " + page);
+    std::cout << "MicroStation's process " << vtl::platform::windows().processOf(mstn)
+              << ", window " << mstn << "\n";
+}
+
+// Browse opens its dialog above the wizard; the dialog is cancelled.
+void browseAbove(frmVTLWizard& wizard, const std::filesystem::path& out) {
+    QTimer poll;
+    int shown = 0;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible()) return;
+        // The window manager stacks the new dialog a moment after it shows.
+        if (++shown < 5) return;
+        poll.stop();
+        const int depth = depthOf(handleOf(*dialog)), below = depthOf(handleOf(wizard));
+        check(dialog->parentWidget() == &wizard && depth >= 0 && depth < below,
+              "the Browse dialog above the wizard (stacked " + std::to_string(depth) +
+                  ", the wizard " + std::to_string(below) + ")");
+        screen(out, "browse");
+        dialog->reject();
+    });
+    poll.start(100);
+    wizard.findChild<QPushButton*>("btnSelectFile(7)")->click();
+}
+
+// Escape, as a dialog takes it for a Cancel, after the key plan's bar has moved.
+void escape(frmVTLWizard& wizard) {
+    QWidget* target = wizard.focusWidget() ? wizard.focusWidget() : &wizard;
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+    QApplication::sendEvent(target, &release);
 }
 
 std::string slug(QString caption) {
@@ -94,7 +196,7 @@ std::string slug(QString caption) {
 }
 
 // What a user does, one click at a time: each outer page and each of its inner pages, a picture
-// of each, then Close.
+// of each, then Close; between them the checks.
 std::vector<std::function<void()>> clicks(frmVTLWizard& wizard,
                                           const std::filesystem::path& programFolder,
                                           const std::filesystem::path& out) {
@@ -103,20 +205,39 @@ std::vector<std::function<void()>> clicks(frmVTLWizard& wizard,
     const char* inner[] = {"SSTab1", "SSTab2", "SSTab3"};
     for (int page = 0; page < outer->count(); ++page) {
         auto* tabs = wizard.findChild<QTabWidget*>(inner[page]);
+        const std::string name = slug(outer->tabText(page));
         steps.push_back([outer, page] { outer->setCurrentIndex(page); });
+        // The user clicks into the wizard, which raises it.
+        steps.push_back([&wizard] {
+            wizard.raise();
+            wizard.activateWindow();
+        });
+        steps.push_back([&wizard, out, name] {
+            screen(out, name);
+            checkMicroStation(wizard, name);
+        });
         for (int i = 0; i < tabs->count(); ++i) {
             steps.push_back([tabs, i] { tabs->setCurrentIndex(i); });
             steps.push_back([&wizard, page, i] { change(wizard, page, i); });
-            steps.push_back([&wizard, programFolder, out, outer, tabs, page, i] {
-                const std::string name = slug(outer->tabText(page)) + "-" + slug(tabs->tabText(i));
-                picture(wizard, out, name);
-                render(wizard, programFolder, out, name);
+            if (page == 0 && i == 0) {
+                steps.push_back([&wizard] { escape(wizard); });
+                steps.push_back(
+                    [&wizard] { check(wizard.isVisible(), "the wizard open after Escape"); });
+            }
+            if (page == 0 && i == 2) steps.push_back([&wizard, out] { browseAbove(wizard, out); });
+            steps.push_back([&wizard, programFolder, out, tabs, name, i] {
+                const std::string both = name + "-" + slug(tabs->tabText(i));
+                picture(wizard, out, both);
+                render(wizard, programFolder, out, both);
             });
         }
         steps.push_back([tabs] { tabs->setCurrentIndex(0); });
-        if (page == 0) steps.push_back([out] { screen(out); });
     }
     steps.push_back([outer] { outer->setCurrentIndex(0); });
+    steps.push_back([&wizard, out] {
+        screen(out, "vistrel-again");
+        checkMicroStation(wizard, "vistrel-again");
+    });
     steps.push_back([&wizard] { wizard.findChild<QPushButton*>("cmdClose")->click(); });
     return steps;
 }
@@ -147,7 +268,7 @@ int run(const std::filesystem::path& programFolder, const std::filesystem::path&
     for (const vtl::platform::Message& message : messages.messages()) {
         std::cout << "message: " << message.text << "\n";
     }
-    return visited ? 0 : 1;
+    return visited && !failures ? 0 : 1;
 }
 
 }  // namespace

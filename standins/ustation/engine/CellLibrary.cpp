@@ -60,6 +60,37 @@ dgn::DesignFile libraryFor(const fs::path& path, dgn::Dimension dimension) {
     return library;
 }
 
+// The cell of that name made of the parts, in place of one of that name the library holds.
+void addCell(const fs::path& libraryPath, const std::string& name, dgn::Dimension dimension,
+             const std::vector<dgn::Element>& parts) {
+    dgn::DesignFile library = libraryFor(libraryPath, dimension);
+    const std::optional<CellDefinition> old = findCell(library, name);
+    dgn::Element head;
+    head.type = dgn::type::CellLibraryHeader;
+    head.level = parts.front().level;
+    head.symbology = parts.front().symbology;
+    dgn::CellLibraryBody body;
+    body.name = name;
+    head.body = body;
+    // The new cell is written before the old one goes, so a failure leaves one cell too many
+    // rather than none.
+    library.append(head, parts);
+    if (old) {
+        library.remove(old->position);
+        library.compress();
+    }
+}
+
+// Runs a step on one file; an error of it names that file.
+template <class Step>
+auto concerning(const fs::path& file, Step step) -> decltype(step()) {
+    try {
+        return step();
+    } catch (const Error& e) {
+        throw aboutFile(e, file.string());
+    }
+}
+
 }  // namespace
 
 dgn::DesignFile openCellLibrary(const fs::path& path) {
@@ -108,7 +139,8 @@ std::vector<dgn::Element> placeCell(const CellDefinition& cell, const dgn::Point
 
 void storeCell(const fs::path& libraryPath, const std::string& name, const fs::path& designPath) {
     const std::string stored = cellName(name);
-    const dgn::DesignFile design = dgn::DesignFile::open(designPath);
+    const dgn::DesignFile design =
+        concerning(designPath, [&] { return dgn::DesignFile::open(designPath); });
     if (design.isCellLibrary()) {
         raise(err::InvalidCall,
               "The file " + quoted(designPath) + " is a cell library, not a design file");
@@ -118,22 +150,7 @@ void storeCell(const fs::path& libraryPath, const std::string& name, const fs::p
         raise(err::InvalidCall,
               "The design file " + quoted(designPath) + " holds no graphic elements");
     }
-    dgn::DesignFile library = libraryFor(libraryPath, design.dimension());
-    const std::optional<CellDefinition> old = findCell(library, stored);
-    dgn::Element head;
-    head.type = dgn::type::CellLibraryHeader;
-    head.level = parts.front().level;
-    head.symbology = parts.front().symbology;
-    dgn::CellLibraryBody body;
-    body.name = stored;
-    head.body = body;
-    // The new cell is written before the old one goes, so a failure leaves one cell too many
-    // rather than none.
-    library.append(head, parts);
-    if (old) {
-        library.remove(old->position);
-        library.compress();
-    }
+    concerning(libraryPath, [&] { addCell(libraryPath, stored, design.dimension(), parts); });
 }
 
 }  // namespace vtl::ustation

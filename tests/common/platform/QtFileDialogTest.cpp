@@ -114,6 +114,22 @@ TEST_F(QtFileDialog, ShowManyTakesSeveralExistingFilesUnderItsTitle) {
     EXPECT_EQ(title, "Header files");
 }
 
+// A window kept above all others would hide a dialog of its own that did not belong to it.
+TEST_F(QtFileDialog, AnOpenDialogBelongsToTheModalWindowItIsAskedFrom) {
+    QDialog modal;
+    modal.setWindowFlag(Qt::WindowStaysOnTopHint);
+    modal.setModal(true);
+    modal.show();
+    ASSERT_EQ(QApplication::activeModalWidget(), &modal);
+    QWidget* owner = nullptr;
+    withDialog([&] { return FileDialog().OpenFile(std::nullopt, dir_.str()); }, seen_,
+               [&](QFileDialog& dialog) {
+                   owner = dialog.parentWidget();
+                   dialog.reject();
+               });
+    EXPECT_EQ(owner, &modal);
+}
+
 TEST_F(QtFileDialog, SaveFileProposesTheDefaultName) {
     std::string chosen =
         withDialog([&] { return FileDialog().SaveFile("texts.xls", std::nullopt, dir_.str()); },

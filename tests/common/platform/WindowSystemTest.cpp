@@ -224,6 +224,32 @@ TEST_P(X11Windows, TopMostRaisesTheWindowAndKeepsItAbove) {
     }
 }
 
+// A toolkit that places its windows by their inside asks for the static gravity, by which a
+// window manager reads the window's own moves: the frame still goes where it is asked to, its
+// title bar on the screen.
+TEST_P(X11Windows, MovesTheFrameToThePlaceAskedAndSizesTheInside) {
+    const Window window = openAll({"placed"})[0];
+    XSizeHints hints{};
+    hints.flags = PWinGravity;
+    hints.win_gravity = StaticGravity;
+    XSetWMNormalHints(client_.display(), window, &hints);
+    XSync(client_.display(), False);
+    ASSERT_NE(x11_.moveWindow(window, 100, 60, 300, 200), 0);
+    auto placed = [&] {
+        const std::optional<WindowGeometry> g = x11_.geometry(window);
+        return g && g->frame.x == 100 && g->frame.y == 60 && g->inside.width == 300 &&
+               g->inside.height == 200;
+    };
+    EXPECT_TRUE(eventually(placed));
+    const WindowGeometry g = *x11_.geometry(window);
+    if (managed()) {
+        EXPECT_GT(g.inside.y, g.frame.y) << "the title bar above the inside";
+    } else {
+        EXPECT_EQ(g.inside, g.frame);
+    }
+    EXPECT_FALSE(x11_.geometry(0x1FFFFFF0).has_value());
+}
+
 TEST_P(X11Windows, TopMostOfAnUnknownWindowFailsWithoutHarm) {
     EXPECT_EQ(x11_.setTopMost(0x1FFFFFF0, true), 0);
     EXPECT_EQ(x11_.setTopMost(0, true), 0);

@@ -449,9 +449,6 @@ struct SheetContext {
     bool date1904;
 };
 
-// The serial date of 1904-01-01 in the dates counted from 1900.
-constexpr double kDays1900To1904 = 1462;
-
 class SheetReader {
 public:
     SheetReader(const SheetContext& context, Sheet& sheet) : c_(context), sheet_(sheet) {}
@@ -537,8 +534,7 @@ private:
         } else {  // "n" and "b": TRUE and FALSE read as the numbers 1 and 0
             cell.type = Cell::Type::Number;
             cell.number = parseNumber(value_);
-            // Dates counted from 1904 become the serial dates counted from 1900.
-            if (c_.date1904 && isDateFormat(cell.numberFormat)) cell.number += kDays1900To1904;
+            if (c_.date1904) countFrom1900(cell);
         }
     }
 

@@ -217,13 +217,16 @@ for path in sys.argv[1:]:
 )py";
 
 TEST(XlsRead, EveryCellReadsAsPythonsXlrdReadsIt) {
-    std::vector<std::filesystem::path> files{std::filesystem::path(VTL_WORKBOOK_CORPUS) /
-                                             "nodes.xls"};
+    // Beside the workbooks here, the one of the fuzz corpus written by xlwt and one written byte by
+    // byte with texts that run on into CONTINUE records and a chart's substream in the sheet.
+    const std::filesystem::path corpus = VTL_WORKBOOK_CORPUS;
+    std::vector<std::filesystem::path> files{corpus / "nodes.xls",
+                                             corpus / "continued-texts-and-formula-text.xls"};
     for (const auto& entry : std::filesystem::directory_iterator(kData)) {
         if (entry.path().extension() == ".xls") files.push_back(entry.path());
     }
     std::sort(files.begin(), files.end());
-    ASSERT_EQ(files.size(), 6u);
+    ASSERT_EQ(files.size(), 7u);
     std::string script = "import sys\nsys.argv[1:] = [";
     for (const auto& file : files) script += "r'" + file.string() + "', ";
     script += "]\n" + std::string(kXlrdReading);
@@ -299,16 +302,14 @@ std::string compoundFile(std::string stream, const std::string& streamName = "Wo
 
 // Texts of shared strings that go on in CONTINUE records: "Größe" with two formatting runs and
 // phonetic text; "abΩ€" whose first two characters are single bytes at the end of the SST
-// record and whose last two are UTF-16 in the next, with its one run split between that and
-// the one after; the empty text; "𝄞", a character beyond UTF-16's first plane.
+// record and whose last two are UTF-16 in the next, followed by its first formatting run, its
+// second run in the record after; the empty text; "𝄞", a character beyond UTF-16's first plane.
 const std::string kSharedTexts =
-    record(0x00FC, le32(4) + le32(4) + le16(5) + "\x0C" + le16(2) + le32(6) +
-                       "Gr\xF6\xDF"
-                       "e" +
-                       std::string(8, 'r') + std::string(6, 'p') + le16(4) + "\x08" + le16(1) +
+    record(0x00FC, le32(4) + le32(4) + le16(5) + "\x0C" + le16(2) + le32(6) + "Gr\xF6\xDF" + "e" +
+                       std::string(8, 'r') + std::string(6, 'p') + le16(4) + "\x08" + le16(2) +
                        "ab") +
-    record(0x003C, "\x01" + le16(0x03A9) + le16(0x20AC) + "rr") +
-    record(0x003C, "rr" + le16(0) + "\x00"s + le16(2) + "\x01" + le16(0xD834) + le16(0xDD1E));
+    record(0x003C, "\x01" + le16(0x03A9) + le16(0x20AC) + "run1") +
+    record(0x003C, "run2" + le16(0) + "\x00"s + le16(2) + "\x01" + le16(0xD834) + le16(0xDD1E));
 
 TEST(XlsRead, TextsRunningOnIntoContinueRecordsAndFormulaTextsAfterASharedFormula) {
     test::TempDir dir;

@@ -8,11 +8,11 @@ cd "$(dirname "$0")/.."
 packages=(
     g++ cmake ninja-build pkg-config
     qt6-base-dev libx11-dev
-    libxlsxwriter-dev libfreexl-dev libminizip-dev libexpat1-dev
+    libxlsxwriter-dev libminizip-dev libexpat1-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth openbox x11-utils xdg-utils libxtst-dev
     gdal-bin
-    python3-openpyxl python3-xlwt
+    python3-openpyxl python3-xlwt python3-xlrd
 )
 
 missing=()

@@ -14,6 +14,8 @@ constexpr sys_days kDayZero = sys_days(year(1899) / December / 30);
 // Serial dates up to 1900-02-28 count one day more than the calendar: Excel keeps a 1900-02-29.
 constexpr int64_t kFirstTrueSerial = 61;
 constexpr int64_t kSecondsPerDay = 86400;
+// The serial date of 1904-01-01 in the dates counted from 1900.
+constexpr double kDays1900To1904 = 1462;
 
 bool isDateCode(char c) {
     return std::string_view("dDmMyYhHsS").find(c) != std::string_view::npos;
@@ -38,6 +40,12 @@ std::string twoDigits(int64_t n) {
 
 }  // namespace
 
+void countFrom1900(Cell& cell) {
+    if (cell.type != Cell::Type::Number || !isDateFormat(cell.numberFormat)) return;
+    if (cell.number >= 0 && cell.number < 1) return;
+    cell.number += kDays1900To1904;
+}
+
 bool isDateFormat(std::string_view code) {
     for (size_t i = 0; i < code.size(); ++i) {
         const char c = code[i];
@@ -60,7 +68,8 @@ bool isDateFormat(std::string_view code) {
 }
 
 std::optional<double> dateOf(const Cell& cell) {
-    if (cell.type != Cell::Type::Number || cell.number < 0 || cell.number >= kLastSerialDate ||
+    // Written so that a number that is no number (NaN) is no date either.
+    if (cell.type != Cell::Type::Number || !(cell.number >= 0 && cell.number < kLastSerialDate) ||
         !isDateFormat(cell.numberFormat)) {
         return std::nullopt;
     }

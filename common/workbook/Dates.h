@@ -17,6 +17,11 @@ namespace vtl::workbook {
 // The last serial date Excel shows: 9999-12-31 23:59:59.
 inline constexpr double kLastSerialDate = 2958466.0;
 
+// A number of a workbook that counts its dates from 1904 (1904-01-01 is 0), made the serial
+// date counted from 1900 when its format makes it a date; a time without a date (from 0 to
+// below 1) stays the time alone, as it is in either date system.
+void countFrom1900(Cell& cell);
+
 // Whether a number format code shows a date or a time: it holds a day, month, year, hour or
 // second code outside quoted texts, escaped characters and bracketed colours or conditions.
 bool isDateFormat(std::string_view code);

@@ -199,16 +199,6 @@ void parseXml(const std::filesystem::path& file, const std::string& partName,
 
 // --- Parts of the workbook ----------------------------------------------------------------------
 
-// Tables of a workbook are bounded too: a few bytes of XML per entry must not turn into hundreds
-// of megabytes of memory. Excel itself keeps fewer than 65,536 cell formats.
-constexpr size_t kMaxEntries = 65536;
-
-void checkCount(const std::filesystem::path& file, size_t count, uint64_t limit,
-                const std::string& what) {
-    if (count >= limit)
-        fail(file, "is too large: it holds more than " + std::to_string(limit) + " " + what);
-}
-
 std::string partPath(std::string_view target) {
     if (!target.empty() && target.front() == '/') return std::string(target.substr(1));
     std::string path = "xl/" + std::string(target);
@@ -326,38 +316,6 @@ std::vector<std::string> readSharedStrings(const std::filesystem::path& file, Zi
     return strings;
 }
 
-struct Style {
-    bool bold = false;
-    std::string numberFormat;
-};
-
-// Built-in number formats that have a code of their own; 0 is "General", kept as empty. The date
-// and time formats (14 to 22, 45 to 47) show as the codes the file format names for them.
-std::string builtInFormat(int id) {
-    static const std::map<int, std::string> formats{{1, "0"},
-                                                    {2, "0.00"},
-                                                    {3, "#,##0"},
-                                                    {4, "#,##0.00"},
-                                                    {9, "0%"},
-                                                    {10, "0.00%"},
-                                                    {11, "0.00E+00"},
-                                                    {14, "mm-dd-yy"},
-                                                    {15, "d-mmm-yy"},
-                                                    {16, "d-mmm"},
-                                                    {17, "mmm-yy"},
-                                                    {18, "h:mm AM/PM"},
-                                                    {19, "h:mm:ss AM/PM"},
-                                                    {20, "h:mm"},
-                                                    {21, "h:mm:ss"},
-                                                    {22, "m/d/yy h:mm"},
-                                                    {45, "mm:ss"},
-                                                    {46, "[h]:mm:ss"},
-                                                    {47, "mmss.0"},
-                                                    {49, "@"}};
-    auto f = formats.find(id);
-    return f == formats.end() ? std::string() : f->second;
-}
-
 int number(std::string_view text) {
     int value = 0;
     for (char c : text) {
@@ -398,10 +356,7 @@ std::vector<Style> readStyles(const std::filesystem::path& file, Zip& zip,
             size_t font = a.contains("fontId") ? static_cast<size_t>(number(a.at("fontId"))) : 0;
             style.bold = font < boldFonts.size() && boldFonts[font];
             int format = a.contains("numFmtId") ? number(a.at("numFmtId")) : 0;
-            auto custom = customFormats.find(format);
-            style.numberFormat =
-                custom != customFormats.end() ? custom->second : builtInFormat(format);
-            if (style.numberFormat == "General") style.numberFormat.clear();
+            style.numberFormat = numberFormat(format, customFormats);
             styles.push_back(style);
         }
     };
@@ -448,9 +403,6 @@ struct SheetContext {
     CellBudget& budget;
     bool date1904;
 };
-
-// The serial date of 1904-01-01 in the dates counted from 1900.
-constexpr double kDays1900To1904 = 1462;
 
 class SheetReader {
 public:
@@ -515,7 +467,7 @@ private:
         setValue(cell);
         inline_.reset();
         if (cell == Cell{}) return;
-        c_.budget.cell(sheet_, widths_, row_, column_) = std::move(cell);
+        c_.budget.store(sheet_, widths_, row_, column_, std::move(cell));
     }
 
     void setValue(Cell& cell) {
@@ -537,8 +489,7 @@ private:
         } else {  // "n" and "b": TRUE and FALSE read as the numbers 1 and 0
             cell.type = Cell::Type::Number;
             cell.number = parseNumber(value_);
-            // Dates counted from 1904 become the serial dates counted from 1900.
-            if (c_.date1904 && isDateFormat(cell.numberFormat)) cell.number += kDays1900To1904;
+            if (c_.date1904) countFrom1900(cell);
         }
     }
 
@@ -571,21 +522,6 @@ private:
 };
 
 }  // namespace
-
-Cell& CellBudget::cell(Sheet& sheet, std::vector<int32_t>& widths, int32_t row, int32_t column) {
-    if (static_cast<int32_t>(widths.size()) < row) {
-        used_ +=
-            static_cast<uint64_t>(row - static_cast<int32_t>(widths.size()));  // a row costs a cell
-        widths.resize(static_cast<size_t>(row), 0);
-    }
-    int32_t& width = widths[static_cast<size_t>(row - 1)];
-    if (column > width) {
-        used_ += static_cast<uint64_t>(column - width);
-        width = column;
-    }
-    if (used_ > kMaxCells) fail(file_, "is too large: it holds more than 4194304 cells");
-    return sheet.cell(row, column);
-}
 
 WorkbookData readXlsx(const std::filesystem::path& file, const std::string& bytes) {
     Zip zip(file, bytes);

@@ -1,8 +1,8 @@
 // The iso-drawing steps of a run against the stand-ins: the overview stamped into the iso
-// drawings, node texts filled from a workbook in a MicroStation of their own, and the stamped
-// drawings plotted into a plot queue, with a drawing that cannot be opened on the way. GDAL reads
-// the drawings back. These tests start and kill processes named ustation.exe, so they hold the
-// shared lock.
+// drawings, node texts filled from a workbook (ours, and an .xls LibreOffice wrote) in a
+// MicroStation of their own, and the stamped drawings plotted into a plot queue, with a drawing
+// that cannot be opened on the way. GDAL reads the drawings back. These tests start and kill
+// processes named ustation.exe, so they hold the shared lock.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -180,6 +180,22 @@ TEST_F(IsoStepsProcessTest, ANodeTextTheDrawingCannotHoldFailsTheFillingWithTheD
     EXPECT_EQ(nodes[4], Lines{"R1"});
     EXPECT_TRUE(nodes[6].empty());
     EXPECT_EQ(test::ogrinfoListing(iso / "A.i01").find("Brenner"), std::string::npos);
+}
+
+// A node-text workbook saved by LibreOffice as .xls whose date and name are formulas.
+TEST_F(IsoStepsProcessTest, FormulaCellsOfAnXlsWorkbookFillTheirNodes) {
+    host.excelfile = (dir / "nodetexts.xls").string();
+    fs::copy_file(VTL_WORKBOOK_DATA "/nodetexts.xls", host.excelfile);
+    options(0, 1);
+    run();
+
+    EXPECT_EQ(host.messages, Lines{RunDriver::kRunSucceeded});
+    EXPECT_TRUE(logHas("Node: 5 filled with: '2024-05-14'")) << readFile(Variablen().logfile);
+    EXPECT_TRUE(logHas("Node: 6 filled with: 'K. Formel'"));
+    std::map<int, Lines> nodes = nodeLines(path("A.i01"));
+    EXPECT_EQ(nodes[4], Lines{"R1"});
+    EXPECT_EQ(nodes[5], Lines{"2024-05-14"});
+    EXPECT_EQ(nodes[6], Lines{"K. Formel"});
 }
 
 TEST_F(IsoStepsProcessTest, StampedDrawingsArePlottedAndOneThatDoesNotOpenIsSkipped) {

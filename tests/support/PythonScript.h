@@ -1,4 +1,4 @@
-// Debian's python3 with the libraries the workbook tests compare against (openpyxl, xlwt).
+// Debian's python3 with the libraries the workbook tests compare against (openpyxl, xlwt, xlrd).
 #pragma once
 
 #include <string>

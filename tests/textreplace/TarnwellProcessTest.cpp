@@ -1,8 +1,9 @@
 // Tarnwell's runs from its window against the stand-in MicroStation as a process: texts of a
 // file ogr2ogr wrote and of a sample iso drawing extracted into a new workbook, one Replace cell
 // changed with openpyxl, the replacement run, and GDAL's reading and the element bytes before
-// and after compared; and a MicroStation killed in the middle of a file. These tests start and
-// kill processes named ustation.exe, so they hold the shared lock.
+// and after compared; a formula workbook saved as .xls against its .xlsx twin; and a MicroStation
+// killed in the middle of a file. These tests start and kill processes named ustation.exe, so
+// they hold the shared lock.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -407,6 +408,46 @@ TEST_F(TarnwellProcessTest, AMicroStationKilledAsTheRunStartsIsToldWithTheFile) 
     const std::string log = vtl::test::readFile(LOGModule::GetLogFileName());
     EXPECT_NE(log.find(ended), std::string::npos) << log;
     EXPECT_EQ(test::textsOf(design), Texts{"A-100 5 3 0"});
+}
+
+// A configuration workbook whose Replace and Level cells are formulas, saved by LibreOffice as
+// .xls and as .xlsx, replaces the same texts in the same drawing.
+TEST_F(TarnwellProcessTest, AFormulaWorkbookSavedAsXlsReplacesAsItsXlsxTwinDoes) {
+    const fs::path design = folder / "survey.dgn";
+    std::map<std::string, std::string> listings;
+    for (const std::string name : {"formulas.xlsx", "formulas.xls"}) {
+        SCOPED_TRACE(name);
+        Texts texts(6, "FORM|42|3|0");
+        texts.insert(texts.end(), 10, "VALVE|10|2|0");
+        for (const char* other : {"FORM|41|3|0", "CLEARED|5|3|0", "TRUTH|7|1|0", "FAIL|7|1|0",
+                                  "NOTHING|7|1|0", "DAY|7|1|0", "MISSING|7|1|0"}) {
+            texts.push_back(other);
+        }
+        fs::remove(design);
+        test::writeDrawing(design, {texts});
+        const fs::path workbook = tool.dir / name;
+        fs::copy_file(fs::path(VTL_WORKBOOK_DATA) / name, workbook,
+                      fs::copy_options::overwrite_existing);
+        start(workbook);
+        click("cmdReplace");
+        EXPECT_TRUE(messages.messages().empty()) << messages.texts().front();
+        Counts counted;
+        for (const std::string& t : test::textsOf(design)) ++counted[t];
+        EXPECT_EQ(counted, (Counts{{"FORMULA 42 3 0", 6},
+                                   {"V-200 10 2 0", 10},
+                                   {"FORM 41 3 0", 1},
+                                   {"CLEARED 5 3 0", 1},
+                                   {"1 7 1 0", 1},
+                                   {"#DIV/0! 7 1 0", 1},
+                                   {"NOTHING 7 1 0", 1},
+                                   {"2024-05-14 7 1 0", 1},
+                                   {"#N/A 7 1 0", 1}}));
+        listings[name] = vtl::test::ogrinfoListing(design);
+        window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        CloseConfigRecordset();
+    }
+    EXPECT_EQ(listings["formulas.xls"], listings["formulas.xlsx"]);
 }
 
 // The headless run of an extraction into an existing workbook: the question to overwrite it is

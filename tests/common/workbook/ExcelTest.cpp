@@ -216,6 +216,8 @@ wb.save(folder + "/dates.xlsx")
 wb = openpyxl.Workbook()
 wb.epoch = CALENDAR_MAC_1904
 wb.active["A1"] = datetime.date(2024, 5, 14)
+wb.active["B1"] = datetime.time(7, 5, 9)
+wb.active["C1"] = datetime.datetime(2024, 5, 14, 15, 30)
 wb.save(folder + "/mac.xlsx")
 # Dates written as ISO 8601 texts.
 wb = openpyxl.Workbook(iso_dates=True)
@@ -235,7 +237,8 @@ wb.save(folder + "/dates.xls")
               "2024-05-14|2024-05-14 15:30:00|07:05:09|2024-05-14|2024-05-14 06:00:00|45426|"
               "45426|1900-01-01 12:00:00");
     EXPECT_TRUE(openWorkbookObject(xlsx)->Worksheets(1)->Cells(1, 1)->Value().isDate());
-    EXPECT_EQ(rowTexts((dir / "mac.xlsx").string(), 1), "2024-05-14");
+    // A time without a date is the time alone in either date system.
+    EXPECT_EQ(rowTexts((dir / "mac.xlsx").string(), 3), "2024-05-14|07:05:09|2024-05-14 15:30:00");
     EXPECT_EQ(rowTexts((dir / "iso.xlsx").string(), 2), "2024-05-14|2024-05-14 15:30:05");
     EXPECT_EQ(rowTexts((dir / "dates.xls").string(), 4),
               "2024-05-14|2024-05-14 15:30:00|07:05:09|45426");

@@ -234,15 +234,18 @@ TEST(WorkbookRead, DamagedProtectedBinaryAndSheetlessWorkbooksAreRefused) {
                   "is not a valid workbook: it has no part xl/workbook.xml");
 }
 
-// An .xls written by python3-xlwt, and copies of it whose directory or records were damaged
-// (found by mutating it): freexl read past its buffers on them or lost memory.
-TEST(WorkbookRead, AnXlsWhoseLengthsDoNotFitIsRefusedBeforeFreexlReadsIt) {
+// An .xls written by python3-xlwt, and copies of it damaged by mutation: names longer than their
+// directory entry, a mini stream table whose count is wrong, a sheet without its end; and
+// copies of one with dates where a shared-text cell was moved onto a date's place, which once
+// lost memory.
+TEST(WorkbookRead, AnXlsWhoseLengthsDoNotFitOrWhoseCellsCollideIsRefused) {
     const std::filesystem::path corpus = VTL_WORKBOOK_CORPUS;
     EXPECT_EQ(readWorkbook(corpus / "nodes.xls").sheets.at(0).at(2, 2), text("Größe 80"));
     for (const char* name :
          {"damaged-directory-name-4886.xls", "damaged-directory-name-65535.xls",
           "damaged-directory-name-66.xls", "damaged-mini-table-count.xls",
-          "damaged-sheet-without-eof.xls"}) {
+          "damaged-sheet-without-eof.xls", "shared-text-onto-date.xls",
+          "shared-text-onto-date-time.xls"}) {
         SCOPED_TRACE(name);
         expectRefused(corpus / name, "is not a valid workbook: its .xls contents are damaged");
     }

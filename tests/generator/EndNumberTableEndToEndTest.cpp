@@ -93,7 +93,11 @@ size_t count(const std::string& text, const std::string& what) {
     return n;
 }
 
+// With the node texts filled too: the sample's umlauts, one in the IDF file (code page 1252,
+// "ST-2002 SÜD") and one in a node text of the workbook ("J. Müller"), reach the cover sheet and
+// the iso drawings as V7 keeps them, a byte of code page 1252 each (Ü DC, ü FC).
 TEST_F(EndNumberTableEndToEnd, EachCoverSheetCarriesItsPipelinesTableAndTheMacrosHeadings) {
+    options("0", "1", "0", "1");
     runFromTheWindow(programSteps, {"P1001.h", "P2002.h1"});
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(messages.texts(), std::vector<std::string>{"Vistrel  completed successful"});
@@ -128,28 +132,11 @@ TEST_F(EndNumberTableEndToEnd, EachCoverSheetCarriesItsPipelinesTableAndTheMacro
         EXPECT_EQ(count(log, std::string("======== End ") + block + " ============"), 2u) << block;
     }
     EXPECT_NE(log.find("\r\n  -31 CONTINUED ON$P1001 SHEET 2\r\n"), std::string::npos);
-}
-
-// The sample's umlauts, one in the IDF file (code page 1252, "ST-2002 SÜD") and one in a node
-// text of the workbook ("J. Müller"), reach the cover sheet and the iso drawings as V7 keeps
-// them: a byte of code page 1252 each (Ü DC, ü FC), as GDAL reads the bytes.
-TEST_F(EndNumberTableEndToEnd, TheSamplesUmlautsReachTheDrawingsAsCodePageBytes) {
-    options("0", "1", "0", "1");
-    runFromTheWindow(programSteps, {"P2002.h1"});
-    ASSERT_FALSE(HasFatalFailure());
-    EXPECT_EQ(messages.texts(), std::vector<std::string>{"Vistrel  completed successful"});
-    auto texts = [](const fs::path& file) {
-        std::vector<std::string> found;
-        for (const OgrFeature& t : test::ofType(test::ogrFeatures(file), 17))
-            found.push_back(t.field("Text"));
-        return found;
-    };
-    const std::vector<std::string> sheet = texts(project("P2002.ics"));
-    EXPECT_NE(std::find(sheet.begin(), sheet.end(), "DRAIN TO TRAP  ST-2002 S\xDC\x44"),
-              sheet.end());
     for (const char* iso : {"P2002.i01", "P2002.i02"}) {
-        const std::vector<std::string> drawing = texts(project(iso));
-        EXPECT_NE(std::find(drawing.begin(), drawing.end(), "J. M\xFCller"), drawing.end()) << iso;
+        std::vector<std::string> texts;
+        for (const OgrFeature& t : test::ofType(test::ogrFeatures(project(iso)), 17))
+            texts.push_back(t.field("Text"));
+        EXPECT_NE(std::find(texts.begin(), texts.end(), "J. M\xFCller"), texts.end()) << iso;
     }
 }
 

@@ -143,6 +143,17 @@ protected:
         window->findChild<QLineEdit*>("txtExt")->setText("dgn,i0*");
         window->findChild<QLineEdit*>("txtXLSFile")->setText(QString::fromStdString(workbook));
     }
+    // A drawing GDAL's ogr2ogr wrote, "gdal.dgn" in the folder: a line string on level 5, then a
+    // text for each of the CSV rows given (WKT, Text, Level, ColorIndex, Weight).
+    fs::path gdalDrawing(const std::string& texts) {
+        const fs::path csv = tool.dir.write("in.csv",
+                                            "WKT,Text,Level,ColorIndex,Weight\n"
+                                            "\"LINESTRING (0 0,10 0)\",,5,3,2\n" +
+                                                texts);
+        const fs::path drawing = folder / "gdal.dgn";
+        vtl::test::ogr2ogrDgn(csv, drawing);
+        return drawing;
+    }
     void click(const char* name) {
         QTest::mouseClick(window->findChild<QPushButton*>(name), Qt::LeftButton);
     }
@@ -175,13 +186,9 @@ protected:
 };
 
 TEST_F(TarnwellProcessTest, ExtractEditOneCellReplaceAndOnlyThoseTextsChange) {
-    const fs::path csv = tool.dir.write("in.csv",
-                                        "WKT,Text,Level,ColorIndex,Weight\n"
-                                        "\"LINESTRING (0 0,10 0)\",,5,3,2\n"
-                                        "\"POINT (5 5)\",Hello,3,2,0\n"
-                                        "\"POINT (6 6)\",Keep me,3,2,0\n");
-    const fs::path foreign = folder / "gdal.dgn";
-    vtl::test::ogr2ogrDgn(csv, foreign);
+    const fs::path foreign = gdalDrawing(
+        "\"POINT (5 5)\",Hello,3,2,0\n"
+        "\"POINT (6 6)\",Keep me,3,2,0\n");
     const fs::path iso = folder / "P1001.i01";
     fs::copy_file(VTL_BUILT_SAMPLES_DIR "/project/P1001.i01", iso);
     const Counts foreignFeatures = features(foreign), isoFeatures = features(iso);
@@ -255,14 +262,10 @@ void patch(const fs::path& file, const std::string& from, const std::string& to)
 // A foreign drawing as MicroStation V7 on a Western European Windows writes it: its texts hold
 // bytes of code page 1252, which GDAL's ogrinfo passes through as they stand.
 TEST_F(TarnwellProcessTest, TextsOfAForeignFileAreExtractedAndReplacedAsCodePage1252Keeps) {
-    const fs::path csv = tool.dir.write("in.csv",
-                                        "WKT,Text,Level,ColorIndex,Weight\n"
-                                        "\"LINESTRING (0 0,10 0)\",,5,3,2\n"
-                                        "\"POINT (5 5)\",GRXXE,3,2,0\n"
-                                        "\"POINT (6 6)\",Q 50,3,2,0\n"
-                                        "\"POINT (7 7)\",90Q,3,2,0\n");
-    const fs::path foreign = folder / "gdal.dgn";
-    vtl::test::ogr2ogrDgn(csv, foreign);
+    const fs::path foreign = gdalDrawing(
+        "\"POINT (5 5)\",GRXXE,3,2,0\n"
+        "\"POINT (6 6)\",Q 50,3,2,0\n"
+        "\"POINT (7 7)\",90Q,3,2,0\n");
     patch(foreign, "GRXXE", "Gr\xF6\xDF\x65");  // "Größe"
     patch(foreign, "Q 50", "\xD8 50");          // "Ø 50"
     patch(foreign, "90Q", "90\xB0");            // "90°"

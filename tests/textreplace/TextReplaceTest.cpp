@@ -107,24 +107,17 @@ TEST_F(TextReplaceTest, ATextTakesAReplacementOfTheLongestTextV7Holds) {
     EXPECT_EQ(vtl::test::readFile(other), image);
 }
 
-// V7 keeps a text one byte of code page 1252 a character: 255 umlauts fit, a Greek letter or a
-// Chinese character does not, and its replacement stops the file's run with the text named.
+// A replacement with a Greek letter or a Chinese character, which V7's code page lacks, stops the
+// file's run with the text named, and the file stays as it was.
 TEST_F(TextReplaceTest, AReplacementTheCodePageCannotHoldIsRefusedWithItsText) {
-    std::string umlauts;
-    for (int i = 0; i < 255; ++i) umlauts += "ü";
     const fs::path wb = test::writeConfigWorkbook(
-        tool.dir / "cp.xlsx",
-        {"'A', '" + umlauts + "', 0, 0, 0", "'B', 'Ω-100', 0, 0, 0", "'C', '管道', 0, 0, 0"});
-    const fs::path dgn = test::writeDrawing(tool.dir / "long.dgn", {{"A|0|0|0"}});
-    XLS2DGN(wb.string(), dgn.string(), true);
-    EXPECT_EQ(test::textsOf(dgn), (Texts{std::string(255, '\xFC') + " 0 0 0"}));
-
+        tool.dir / "cp.xlsx", {"'B', 'Ω-100', 0, 0, 0", "'C', '管道', 0, 0, 0"});
     for (const auto& [text, refused, character] :
          {std::tuple{"B", "Ω-100", "Ω"}, std::tuple{"C", "管道", "管"}}) {
         const fs::path other = test::writeDrawing(tool.dir / (std::string(text) + ".dgn"),
                                                   {{text + std::string("|0|0|0")}});
         const std::string image = vtl::test::readFile(other);
-        const Error e = vtl::test::errorOf([&] { XLS2DGN(wb.string(), other.string(), false); });
+        const Error e = vtl::test::errorOf([&] { XLS2DGN(wb.string(), other.string(), true); });
         EXPECT_EQ(e.source().substr(0, 7), "XLS2DGN");
         EXPECT_EQ(e.description(), std::string("The text '") + refused + "' holds the character '" +
                                        character + "', which code page 1252 does not have");

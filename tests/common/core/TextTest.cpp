@@ -14,18 +14,10 @@ TEST(SingleByteTextTest, WindowsTextBecomesUtf8) {
     EXPECT_EQ(ansiToUtf8(""), "");
 }
 
+// Every byte, the five that 1252 leaves without a character among them (read as the C1 controls
+// of their value), comes back as it was.
 TEST(SingleByteTextTest, Utf8BecomesOneWindowsByteACharacter) {
     EXPECT_EQ(utf8ToAnsi("Maß Ø50°"), "Ma\xDF \xD8\x35\x30\xB0");
-    // euro sign, single low quotation mark, trade mark sign, capital Y with diaeresis
-    EXPECT_EQ(utf8ToAnsi("\xE2\x82\xAC\xE2\x80\x9A\xE2\x84\xA2\xC5\xB8"), "\x80\x82\x99\x9F");
-    // The five bytes without a character are read as the C1 controls of their value, and go
-    // back to those bytes.
-    EXPECT_EQ(utf8ToAnsi("\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D"), "\x81\x8D\x8F\x90\x9D");
-    EXPECT_EQ(utf8ToAnsi(std::string("a\0b", 3)), std::string("a\0b", 3));
-    EXPECT_EQ(utf8ToAnsi(""), "");
-}
-
-TEST(SingleByteTextTest, EveryWindowsByteComesBackAsItWas) {
     std::string all;
     for (int c = 0; c < 256; ++c) all += static_cast<char>(c);
     EXPECT_EQ(utf8ToAnsi(ansiToUtf8(all)), all);

@@ -41,7 +41,9 @@ std::string columnTexts(const std::filesystem::path& file, int32_t column, int32
     return texts;
 }
 
-TEST(XlsRead, FormulaCellsReadAsTheResultsTheFileStored) {
+// Formula results, and beside them an empty text cell (a Replace cell cleared to "", as
+// LibreOffice keeps it), which must not make the workbook unreadable.
+TEST(XlsRead, FormulaCellsAndAnEmptyTextReadAsTheFileStoredThem) {
     EXPECT_EQ(columnTexts(kData / "nodetexts.xls", 3, 2, 2), "2024-05-14");
     EXPECT_EQ(columnTexts(kData / "nodetexts.xls", 4, 2, 2), "K. Formel");
     const WorkbookData book = readWorkbook(kData / "formulas.xls");
@@ -57,12 +59,8 @@ TEST(XlsRead, FormulaCellsReadAsTheResultsTheFileStored) {
     EXPECT_EQ(s.at(7, 2), emptyText);
     EXPECT_EQ(s.at(8, 2), number(45426, true, "yyyy\\-mm\\-dd"));
     EXPECT_EQ(s.at(9, 2), text("#N/A", true));
-}
-
-TEST(XlsRead, AnEmptyTextCellIsAnEmptyText) {
-    const WorkbookData book = readWorkbook(kData / "formulas.xls");
-    EXPECT_EQ(book.sheets.at(0).at(4, 2), text(""));
-    EXPECT_EQ(book.sheets.at(0).at(4, 1), text("CLEARED"));
+    EXPECT_EQ(s.at(4, 1), text("CLEARED"));
+    EXPECT_EQ(s.at(4, 2), text(""));
 }
 
 // A time of day without a date reads as the time alone in a workbook that counts its dates

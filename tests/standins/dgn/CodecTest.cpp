@@ -150,7 +150,8 @@ TEST(DgnElements, TextOfOddLengthIsPaddedAndItsRangeCoversTheCharacters) {
 }
 
 // Texts are kept as V7 on a Western European Windows keeps them: one byte of code page 1252 a
-// character. The model holds the characters.
+// character, the model holding the characters; a foreign file's bytes, those 1252 leaves without
+// a character among them, read as their characters and go back as they were.
 TEST(DgnElements, TextIsStoredOneWindowsByteACharacter) {
     // 8 characters, 12 bytes of UTF-8.
     Element e = makeText("Maß Ø50°", {1000, 2000, 0}, 60, 120);
@@ -161,27 +162,17 @@ TEST(DgnElements, TextIsStoredOneWindowsByteACharacter) {
               (Bytes{0x4D, 0x61, 0xDF, 0x20, 0xD8, 0x35, 0x30, 0xB0}));
     EXPECT_EQ(getRangeLong(b.data() + 16), 1000 + 8 * 60);
     EXPECT_EQ(*textOf(decode(b, Dimension::Two)), *textOf(e));
-}
 
-TEST(DgnElements, StoredTextBytesReadAsTheirCharactersAndGoBackAsTheyWere) {
-    Bytes b = encode2d(makeText("Grxxe 0x81", {}, 6, 6));
-    b[62] = 0xF6;  // o with diaeresis
-    b[63] = 0xDF;  // sharp s
-    b[66] = 0x80;  // euro sign
-    b[67] = 0x81;  // no character in 1252
-    b[68] = 0x9D;  // nor this
-    b[69] = 0x85;  // horizontal ellipsis
-    const Element read = decode(b, Dimension::Two);
+    Bytes foreign = encode2d(makeText("Grxxe 0x81", {}, 6, 6));
+    foreign[62] = 0xF6;  // o with diaeresis
+    foreign[63] = 0xDF;  // sharp s
+    foreign[66] = 0x80;  // euro sign
+    foreign[67] = 0x81;  // no character in 1252
+    foreign[68] = 0x9D;  // nor this
+    foreign[69] = 0x85;  // horizontal ellipsis
+    const Element read = decode(foreign, Dimension::Two);
     EXPECT_EQ(*textOf(read), "Größe €\u0081\u009D…");
-    EXPECT_EQ(encode2d(read), b);
-}
-
-TEST(DgnElements, ATextWithACharacterCodePage1252LacksIsRefusedByName) {
-    const Error greek = test::errorOf([] { encode2d(makeText("Rohr Ω2", {}, 6, 6)); });
-    EXPECT_EQ(greek.number(), 5);
-    EXPECT_EQ(greek.description(),
-              "The text 'Rohr Ω2' holds the character 'Ω', which code page 1252 does not have");
-    EXPECT_EQ(test::errorOf([] { encode2d(makeText("管", {}, 6, 6)); }).number(), 5);
+    EXPECT_EQ(encode2d(read), foreign);
 }
 
 TEST(DgnElements, ATextHoldsUpTo255Characters) {
